@@ -1,0 +1,78 @@
+#ifndef STREAMGEN_STREAMCONTAINER_H
+#define STREAMGEN_STREAMCONTAINER_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "streamgen/SpiRegs.h"
+#include "streamgen/StreamInstruction.h"
+#include "talvik/export.h"
+
+namespace Corvane {
+namespace StreamGen {
+
+class StreamContainer;
+
+// The hardware loop of a stream: the body after the latest LDLC up to the
+// first LOOP/LOOPI is laid out loopCount more times in data memory.
+class TALVIK_API LoopInfo {
+public:
+    LoopInfo(uint16_t loopCount, uint16_t startInstrIndex) : loopCount_(loopCount), startInstrIndex_(startInstrIndex) {}
+
+    uint16_t loopCount() const { return loopCount_; }
+    void loopCount(uint16_t v) { loopCount_ = v; }
+    uint16_t startInstrIndex() const { return startInstrIndex_; }
+    void startInstrIndex(uint16_t v) { startInstrIndex_ = v; }
+    uint16_t numDataBytes() const { return numDataBytes_; }
+    void numDataBytes(uint16_t v) { numDataBytes_ = v; }
+
+    void addLoopedDataMem(StreamContainer& stream);
+    uint16_t loopedDataMemNumBytes(StreamContainer& stream);
+
+private:
+    std::vector<uint8_t> scanBody(StreamContainer& stream);
+
+    uint16_t loopCount_;
+    uint16_t startInstrIndex_;
+    uint16_t numDataBytes_ = 0;
+};
+
+class TALVIK_API StreamContainer {
+public:
+    using InstructionPtr = std::shared_ptr<StreamInstruction>;
+
+    StreamContainer() = default;
+    // Lines of one block: the STREAM line first, the RETURN line last.
+    StreamContainer(const SpiRegNameMap& nameToAddress, const std::vector<std::string>& lines);
+    virtual ~StreamContainer() = default;
+
+    uint8_t streamId() const { return streamId_; }
+    std::vector<InstructionPtr> instructions() const { return instructions_; }
+    std::vector<uint8_t> instructionMem() const { return instructionMem_; }
+    std::vector<uint8_t> dataMem() const { return dataMem_; }
+    InstructionPtr instruction(size_t index) const;
+    uint8_t instructionMem(size_t index) const;
+    size_t numInstructions() const { return instructions_.size(); }
+    void insertDataMem(const std::vector<uint8_t>& bytes);
+
+    // Decodes one stream from a processor image, from its instruction and
+    // data start indices up to its RETURN.
+    void disassemble(const SpiRegAddressMap& addressToNames, uint8_t streamId, const std::vector<uint8_t>& image,
+                     uint32_t instrStart, uint32_t dataStart, const std::string& slicePrefix);
+    // Source listing: "STREAM id", one line per instruction, an empty line.
+    std::string toString() const;
+
+private:
+    uint8_t streamId_ = 0;
+    std::vector<InstructionPtr> instructions_;
+    std::vector<uint8_t> instructionMem_;
+    std::vector<uint8_t> dataMem_;
+    std::shared_ptr<LoopInfo> loopInfo_;
+};
+
+} // namespace StreamGen
+} // namespace Corvane
+
+#endif

@@ -1,0 +1,199 @@
+#include "streamgen/Processor.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "streamgen/Utils.h"
+
+using Corvane::Utilities::Utils;
+
+namespace Corvane {
+namespace StreamGen {
+
+namespace {
+
+void put32(std::vector<uint8_t>& v, uint32_t x)
+{
+    for (int k = 0; k < 4; ++k)
+        v.push_back(static_cast<uint8_t>(x >> (8 * k)));
+}
+
+void put16(std::vector<uint8_t>& v, uint16_t x)
+{
+    v.push_back(static_cast<uint8_t>(x & 0xFF));
+    v.push_back(static_cast<uint8_t>(x >> 8));
+}
+
+} // namespace
+
+Processor::Processor(uint16_t sizeInBytes, uint32_t streamBinaryBase, uint32_t jumpTableAddr, uint8_t numOfStreams,
+                     uint16_t binaryImageOffset, std::string slicePrefix, std::string processorInputFilename)
+    : processorImage_(sizeInBytes, 0xFF), streamBinaryBase_(streamBinaryBase), jumpTableAddr_(jumpTableAddr),
+      numOfStreams_(numOfStreams), sizeInBytes_(sizeInBytes), binaryImageOffset_(binaryImageOffset),
+      slicePrefix_(std::move(slicePrefix)), processorInputFilename_(std::move(processorInputFilename))
+{
+}
+
+void Processor::regenerate() { processorImage_.assign(sizeInBytes_, 0xFF); }
+
+void Processor::assembleStreamProcessorFile(const std::string& path, const SpiRegNameMap& nameToAddress,
+                                            std::shared_ptr<StreamSettings> settings, std::vector<uint8_t> prefix)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f.is_open())
+        throw std::invalid_argument("Can't open stream file for " + path + "!");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    assembleStreamProcessorFile(ss, nameToAddress, std::move(settings), std::move(prefix));
+}
+
+void Processor::assembleStreamProcessorFile(std::istream& text, const SpiRegNameMap& nameToAddress,
+                                            std::shared_ptr<StreamSettings> settings, std::vector<uint8_t> prefix)
+{
+    if (!settings)
+        throw std::invalid_argument("No stream settings given for the assembly");
+    std::vector<std::string> block;
+    bool blockOpen = false;
+    bool inSection = false;
+    bool include = true;
+    size_t lineNo = 0;
+    size_t sectionLine = 0;
+    std::string raw;
+    while (std::getline(text, raw)) {
+        ++lineNo;
+        std::string line = settings->replaceTemplateTokens(raw);
+        size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        if (inSection) {
+            if (Utils::startsWith(line, "%else", false)) {
+                include = !include;
+                continue;
+            }
+            if (Utils::startsWith(line, "%endif", false)) {
+                inSection = false;
+                include = true;
+                continue;
+            }
+        } else if (Utils::startsWith(line, "%ifdef", false)) {
+            inSection = true;
+            sectionLine = lineNo;
+            std::vector<std::string> fields = Utils::split(line, " ");
+            // No macro name: an undefined macro.
+            include = fields.size() > 1 && settings->macroFind(fields[1]);
+            continue;
+        }
+        if (!include)
+            continue;
+        line = Utils::trim(line);
+        if (line.empty())
+            continue;
+        if (Utils::startsWith(line, "return", false)) {
+            // A RETURN outside a block closes nothing.
+            if (!blockOpen)
+                continue;
+            block.push_back(line);
+            procStreams_.push_back(std::make_shared<StreamContainer>(nameToAddress, block));
+            block.clear();
+            blockOpen = false;
+        } else if (Utils::startsWith(line, "stream", false)) {
+            block.assign(1, line);
+            blockOpen = true;
+        } else if (blockOpen) {
+            block.push_back(line);
+        }
+    }
+    if (inSection)
+        throw std::invalid_argument("Could not find %endif for %ifdef on line: " + std::to_string(sectionLine));
+    generateStreamBinary(prefix);
+    processed_ = true;
+}
+
+void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
+{
+    const uint32_t P = static_cast<uint32_t>(prefix.size());
+    const uint32_t N = numOfStreams_;
+    const uint32_t S = static_cast<uint32_t>(processorImage_.size());
+
+    jumpTableAddr_ = streamBinaryBase_ + 16 + P;
+
+    std::vector<uint8_t> out(prefix);
+    put32(out, streamBinaryBase_);
+    put32(out, jumpTableAddr_);
+    out.push_back(static_cast<uint8_t>(N));
+    out.push_back(0);
+    put16(out, static_cast<uint16_t>(S));
+    put32(out, version_);
+
+    std::vector<uint32_t> instrAddr(N, 0), dataAddr(N, 0);
+    uint64_t I = 0, D = 0;
+    for (const auto& s : procStreams_) {
+        I += s->instructionMem().size();
+        D += s->dataMem().size();
+    }
+    const uint32_t M = streamBinaryBase_ + P + 16 + 8 * N;
+    uint32_t addr = M;
+    for (const auto& s : procStreams_) {
+        if (s->streamId() >= N)
+            throw std::invalid_argument("In one of the " + slicePrefix_ + " processors, stream " +
+                                        std::to_string(s->streamId()) + " is out of range. Only " +
+                                        std::to_string(N) + " streams allowed.");
+        instrAddr[s->streamId()] = addr;
+        addr += static_cast<uint32_t>(s->instructionMem().size());
+    }
+    addr = static_cast<uint32_t>(M + I);
+    for (const auto& s : procStreams_) {
+        dataAddr[s->streamId()] = addr;
+        addr += static_cast<uint32_t>(s->dataMem().size());
+    }
+    for (uint32_t k = 0; k < N; ++k) {
+        put32(out, instrAddr[k]);
+        put32(out, dataAddr[k]);
+    }
+
+    const int64_t remaining = int64_t(S) - int64_t(out.size());
+    const int64_t needed = int64_t(I + D + 4);
+    if (remaining < needed) {
+        std::cout << "ERROR : NOT ENOUGH SPACE LEFT IN IMAGE TO HOLD STREAMS INFO " << std::endl
+                  << std::endl
+                  << "Bytes Remaining = " << remaining << std::endl
+                  << "Bytes Needed = " << needed << std::endl;
+        throw std::out_of_range("Stream image size is too small to fit all streams in ARM memory");
+    }
+    for (const auto& s : procStreams_) {
+        std::vector<uint8_t> m = s->instructionMem();
+        out.insert(out.end(), m.begin(), m.end());
+    }
+    for (const auto& s : procStreams_) {
+        std::vector<uint8_t> m = s->dataMem();
+        out.insert(out.end(), m.begin(), m.end());
+    }
+    out.resize(S - 4, 0xFF);
+    out.insert(out.end(), 4, 0x00);
+    uint32_t crc = crc32(out);
+    for (int k = 0; k < 4; ++k)
+        out[S - 4 + k] = static_cast<uint8_t>(crc >> (8 * k));
+    processorImage_ = std::move(out);
+}
+
+uint32_t Processor::crc32(const std::vector<uint8_t>& bytes)
+{
+    uint32_t reg = 0;
+    for (uint8_t b : bytes) {
+        uint32_t t = reg & 0xFF000000u;
+        reg = (reg << 8) | b;
+        for (int k = 0; k < 8; ++k) {
+            bool top = (t & 0x80000000u) != 0;
+            t <<= 1;
+            if (top)
+                t ^= 0x04C11DB7u;
+        }
+        reg ^= t;
+    }
+    return reg;
+}
+
+} // namespace StreamGen
+} // namespace Corvane

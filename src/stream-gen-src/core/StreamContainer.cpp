@@ -1,0 +1,103 @@
+#include "streamgen/StreamContainer.h"
+
+#include <stdexcept>
+
+#include "streamgen/Utils.h"
+
+using Corvane::Utilities::Utils;
+
+namespace Corvane {
+namespace StreamGen {
+
+namespace {
+
+bool isLoopInstruction(const StreamInstruction& in)
+{
+    return Utils::startsWith(in.instructionString(), "LOOP", false);
+}
+
+void padTo4(std::vector<uint8_t>& v)
+{
+    while (v.size() % 4 != 0)
+        v.push_back(0);
+}
+
+} // namespace
+
+std::vector<uint8_t> LoopInfo::scanBody(StreamContainer& stream)
+{
+    std::vector<uint8_t> body;
+    const size_t n = stream.numInstructions();
+    for (size_t k = startInstrIndex_;; ++k) {
+        if (k >= n)
+            throw std::invalid_argument("Error: Reached last instruction with LDLC but no LOOP or LOOPI command");
+        StreamContainer::InstructionPtr in = stream.instruction(k);
+        if (isLoopInstruction(*in))
+            break;
+        std::vector<uint8_t> d = in->data();
+        numDataBytes_ = static_cast<uint16_t>(numDataBytes_ + d.size());
+        body.insert(body.end(), d.begin(), d.end());
+    }
+    return body;
+}
+
+void LoopInfo::addLoopedDataMem(StreamContainer& stream)
+{
+    std::vector<uint8_t> body = scanBody(stream);
+    for (uint32_t k = 0; k < loopCount_; ++k)
+        stream.insertDataMem(body);
+}
+
+uint16_t LoopInfo::loopedDataMemNumBytes(StreamContainer& stream)
+{
+    scanBody(stream);
+    return static_cast<uint16_t>(uint32_t(numDataBytes_) * loopCount_);
+}
+
+StreamContainer::StreamContainer(const SpiRegNameMap& nameToAddress, const std::vector<std::string>& lines)
+{
+    for (const auto& line : lines) {
+        auto in = std::make_shared<StreamInstruction>(nameToAddress, line);
+        if (Utils::startsWith(line, "stream", false)) {
+            streamId_ = in->streamId();
+            continue;
+        }
+        instructions_.push_back(in);
+        instructionMem_.push_back(in->opCode());
+        std::vector<uint8_t> d = in->data();
+        dataMem_.insert(dataMem_.end(), d.begin(), d.end());
+        if (Utils::startsWith(line, "LDLC", false)) {
+            uint16_t count = static_cast<uint16_t>(d.at(0) | (d.at(1) << 8));
+            loopInfo_ = std::make_shared<LoopInfo>(count, static_cast<uint16_t>(instructions_.size()));
+        } else if (Utils::startsWith(line, "LOOP", false)) {
+            if (!loopInfo_)
+                throw std::invalid_argument("Error: " + line + " in stream " + std::to_string(streamId_) +
+                                            " has no LDLC before it");
+            loopInfo_->addLoopedDataMem(*this);
+        }
+    }
+    padTo4(instructionMem_);
+    padTo4(dataMem_);
+}
+
+StreamContainer::InstructionPtr StreamContainer::instruction(size_t index) const
+{
+    if (index >= instructions_.size())
+        throw std::invalid_argument("No such instruction");
+    return instructions_[index];
+}
+
+uint8_t StreamContainer::instructionMem(size_t index) const
+{
+    if (index >= instructionMem_.size())
+        throw std::invalid_argument("No such instruction");
+    return instructionMem_[index];
+}
+
+void StreamContainer::insertDataMem(const std::vector<uint8_t>& bytes)
+{
+    dataMem_.insert(dataMem_.end(), bytes.begin(), bytes.end());
+}
+
+} // namespace StreamGen
+} // namespace Corvane
