@@ -10,6 +10,7 @@
 // carry no enumerator names, so values are written as `cvn_talvik_X(n)`.
 
 #include <cstdint>
+#include <type_traits>
 
 // ---------------------------------------------------------------------------
 // Enumerations
@@ -488,5 +489,10 @@ struct cvn_talvik_Init
     cvn_talvik_DeviceSysConfig sysConfig;
     cvn_talvik_PfirBuffer pfirBuffer;
 };
+
+// The profile classes copy these records byte for byte.
+static_assert(std::is_trivially_copyable<cvn_talvik_Init>::value && std::is_standard_layout<cvn_talvik_Init>::value,
+              "device records must stay plain data");
+static_assert(sizeof(cvn_talvik_LoSel) == 4, "device enumerations are 32-bit");
 
 #endif
