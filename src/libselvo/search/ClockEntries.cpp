@@ -1,0 +1,355 @@
+// C entry points of the clock search. Every call builds its own search object
+// on the stack, runs one search and converts the results; nothing is kept.
+// No exception can leave: nothing below throws or allocates.
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+
+#include "search/Clocking.h"
+#include "search/Codes.h"
+#include "search/Convert.h"
+#include "selvo/clock_search.h"
+
+namespace selvo {
+namespace {
+
+constexpr int kRowBytes = 18;
+constexpr double kNoRipple = 1000000.0;
+
+// The library's start and end hooks: they do no work.
+void filterdesignerInitialize() {}
+void filterdesignerTerminate() {}
+
+template <class T>
+void put(T* place, T value)
+{
+    if (place) *place = value;
+}
+
+// Settings that both two-path entries take from the criteria and channel A.
+struct Settings {
+    std::uint32_t minSystemClock;
+    std::uint32_t maxSystemClock;
+    std::uint32_t rxReference;
+    std::uint32_t txReference;
+    double targetRipple;
+    std::uint8_t sincMux;
+    std::uint8_t hb012;
+    std::uint8_t isRxSearchBifurcated;
+    std::uint8_t lowIfMode;
+    std::uint8_t rxWblpfSelect;
+    std::uint8_t int3sinc3;
+    std::uint8_t sinc2;
+    std::uint8_t isTxSearchBifurcated;
+    std::uint8_t searchMode;
+    std::uint8_t isRscicSearchFirst;
+    std::uint8_t useExtendedLookup;
+    std::uint8_t useModelingSearch;
+    std::uint8_t isDebug;
+};
+
+void setUp(Clocking& c, const Settings& s)
+{
+    c = Clocking{};
+    Clocking_Clocking(c);
+    c.responsePoints = 524288.0;
+    c.isLookupOnly = s.useModelingSearch == 0;
+    c.useExtendedLookup = s.useExtendedLookup != 0;
+    c.minSystemClock = s.minSystemClock;
+    c.maxSystemClock = s.maxSystemClock;
+    c.targetRipple = s.targetRipple;
+    c.isRscicSearchFirst = s.isRscicSearchFirst != 0;
+    c.isDebug = s.isDebug != 0;
+    Clocking_SetSearchModeText(c, s.searchMode);
+
+    c.rx.leadFactor1 = s.sincMux;
+    c.rx.leadFactor2 = 2.0;
+    c.rx.hb012Select = s.hb012;
+    c.rx.referenceFrequency_Hz = s.rxReference;
+    c.rx.isSearchBifurcated = s.isRxSearchBifurcated != 0;
+    c.rx.lowIfMode = s.lowIfMode;
+    c.rx.wblpfSelect = s.rxWblpfSelect;
+
+    c.tx.int3sinc3Select = s.int3sinc3;
+    c.tx.leadFactor1 = s.int3sinc3 != 0 ? 3.0 : 1.0;
+    c.tx.leadFactor2 = 1.0 + s.sinc2;
+    c.tx.referenceFrequency_Hz = s.txReference;
+    c.tx.isSearchBifurcated = s.isTxSearchBifurcated != 0;
+}
+
+void halfBandsFromLowIfCode(std::uint8_t code, std::uint8_t* hb34, std::uint8_t* hb56)
+{
+    put(hb34, hb34FromLowIfCode(code));
+    put(hb56, hb56FromLowIfCode(code));
+}
+
+void writeRow(std::uint8_t* row, bool fill, double lead1, double lead2, const double chain[kChainStages])
+{
+    if (!row) return;
+    std::memset(row, 0, kRowBytes);
+    if (!fill) return;
+    row[0] = toU8(lead1);
+    row[1] = toU8(lead2);
+    for (int s = 0; s < kChainStages; ++s) row[2 + s] = toU8(chain[s]);
+}
+
+bool rowsFilled(std::uint8_t isResponseIgnored, double status)
+{
+    return isResponseIgnored == 0 && std::fabs(status) < 2.0;
+}
+
+// Criteria fields read as bytes: a caller's bool may hold any value.
+struct Criteria {
+    std::uint8_t searchMode, isRxSearchBifurcated, isTxSearchBifurcated;
+    std::uint32_t minSystemClock, maxSystemClock;
+    double targetRipple;
+    std::uint8_t isRscicSearchFirst, isDebug, isResponseIgnored, useExtendedLookup, useModelingSearch;
+};
+
+Criteria readCriteria(const selvo_design_criteria* p)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
+    Criteria c;
+    c.searchMode = b[offsetof(selvo_design_criteria, searchMode)];
+    c.isRxSearchBifurcated = b[offsetof(selvo_design_criteria, isRxSearchBifurcated)];
+    c.isTxSearchBifurcated = b[offsetof(selvo_design_criteria, isTxSearchBifurcated)];
+    c.minSystemClock = static_cast<std::uint32_t>(p->minSystemClock);
+    c.maxSystemClock = static_cast<std::uint32_t>(p->maxSystemClock);
+    c.targetRipple = p->targetRipple;
+    c.isRscicSearchFirst = b[offsetof(selvo_design_criteria, isRscicSearchFirst)];
+    c.isDebug = b[offsetof(selvo_design_criteria, isDebug)];
+    c.isResponseIgnored = p->isResponseIgnored;
+    c.useExtendedLookup = b[offsetof(selvo_design_criteria, useExtendedLookup)];
+    c.useModelingSearch = b[offsetof(selvo_design_criteria, useModelingSearch)];
+    return c;
+}
+
+}  // namespace
+}  // namespace selvo
+
+using namespace selvo;
+
+extern "C" {
+
+TALVIK_API void selvo_arb_clocks_rxtx_mimo(
+    uint32_t minSystemClock, uint32_t maxSystemClock, uint32_t rxReferenceFrequencyA,
+    uint32_t txReferenceFrequencyA, uint32_t /*rxReferenceFrequencyB*/, uint32_t /*txReferenceFrequencyB*/,
+    double targetRipple, uint32_t rxBandwidthA, uint32_t txBandwidthA, uint32_t rxBandwidthB,
+    uint32_t txBandwidthB, uint32_t rxSamplingRateA, uint32_t txSamplingRateA, uint32_t rxSamplingRateB,
+    uint32_t txSamplingRateB, uint8_t sincMux, uint8_t hb012, uint8_t isRxSearchBifurcated,
+    uint8_t lowIfModeA, uint8_t rxWblpfSelectA, uint8_t lowIfModeB, uint8_t rxWblpfSelectB,
+    uint8_t txWblpfSelectA, uint8_t txWblpfSelectB, uint8_t int3sinc3, uint8_t sinc2,
+    uint8_t isTxSearchBifurcated, uint8_t isDirectFmFskA, uint8_t isDirectFmFskB, uint8_t rxEnabledA,
+    uint8_t rxEnabledB, uint8_t txEnabledA, uint8_t txEnabledB, uint8_t searchMode,
+    uint8_t isRscicSearchFirst, uint8_t isResponseIgnored, uint8_t useExtendedLookup,
+    uint8_t useModelingSearch, uint8_t isDebug, uint8_t rxRowA[18], uint8_t* hb34A, uint8_t* hb56A,
+    uint8_t rxRowB[18], uint8_t* hb34B, uint8_t* hb56B, uint8_t txRowA[18], uint8_t txRowB[18],
+    double* rxRippleA, double* txRippleA, double* rxRippleB, double* txRippleB, uint8_t* lowIfCodeA,
+    uint8_t* lowIfCodeB, uint8_t* rxWblpfCodeA, uint8_t* rxWblpfCodeB, uint8_t* txWblpfCodeA,
+    uint8_t* txWblpfCodeB, int8_t* status)
+{
+    Clocking c;
+    setUp(c, Settings{minSystemClock, maxSystemClock, rxReferenceFrequencyA, txReferenceFrequencyA,
+                      targetRipple, sincMux, hb012, isRxSearchBifurcated, lowIfModeA, rxWblpfSelectA,
+                      int3sinc3, sinc2, isTxSearchBifurcated, searchMode, isRscicSearchFirst,
+                      useExtendedLookup, useModelingSearch, isDebug});
+    c.isSecondChannelUsed = rxEnabledB != 0 || txEnabledB != 0;
+    c.isRx1Disabled = rxEnabledA == 0;
+    c.isTx1Disabled = txEnabledA == 0;
+    c.isRx2Disabled = rxEnabledB == 0;
+    c.isTx2Disabled = txEnabledB == 0;
+
+    // Working copies; a disabled path runs with the enabled one's values.
+    MimoSearchInput in{};
+    in.isResponseIgnored = isResponseIgnored;
+    in.rate[kRx1] = rxSamplingRateA;
+    in.rate[kTx1] = txSamplingRateA;
+    in.rate[kRx2] = rxSamplingRateB;
+    in.rate[kTx2] = txSamplingRateB;
+    in.bandwidth[kRx1] = rxBandwidthA;
+    in.bandwidth[kTx1] = txBandwidthA;
+    in.bandwidth[kRx2] = rxBandwidthB;
+    in.bandwidth[kTx2] = txBandwidthB;
+    in.lowIfMode[0] = lowIfModeA;
+    in.lowIfMode[1] = lowIfModeB;
+    in.rxWblpfSelect[0] = rxWblpfSelectA;
+    in.rxWblpfSelect[1] = rxWblpfSelectB;
+    in.txWblpfSelect[0] = txWblpfSelectA;
+    in.txWblpfSelect[1] = txWblpfSelectB;
+    in.isDirectFmFsk[0] = isDirectFmFskA;
+    in.isDirectFmFsk[1] = isDirectFmFskB;
+    auto mirrorRx = [&in](int from, int to) {
+        in.rate[2 * to] = in.rate[2 * from];
+        in.bandwidth[2 * to] = in.bandwidth[2 * from];
+        in.lowIfMode[to] = in.lowIfMode[from];
+        in.rxWblpfSelect[to] = in.rxWblpfSelect[from];
+        in.txWblpfSelect[to] = in.txWblpfSelect[from];
+    };
+    auto mirrorTx = [&in](int from, int to) {
+        in.rate[2 * to + 1] = in.rate[2 * from + 1];
+        in.bandwidth[2 * to + 1] = in.bandwidth[2 * from + 1];
+        in.isDirectFmFsk[to] = in.isDirectFmFsk[from];
+    };
+    if (rxEnabledA != 0 && rxEnabledB == 0) mirrorRx(0, 1);
+    if (rxEnabledA == 0 && rxEnabledB != 0) mirrorRx(1, 0);
+    if (txEnabledA != 0 && txEnabledB == 0) mirrorTx(0, 1);
+    if (txEnabledA == 0 && txEnabledB != 0) mirrorTx(1, 0);
+
+    MimoSearchResult out;
+    Clocking_CalculateClocksMIMO(c, in, out);
+
+    for (int p = 0; p < kPathCount; ++p) {
+        if (!isPathDisabled(c, p)) continue;
+        out.ripple[p] = kNoRipple;
+        for (double& f : out.paths.chain[p]) f = 0.0;
+    }
+    put(rxRippleA, out.ripple[kRx1]);
+    put(txRippleA, out.ripple[kTx1]);
+    put(rxRippleB, out.ripple[kRx2]);
+    put(txRippleB, out.ripple[kTx2]);
+
+    // Codes from the selectors as passed, not the working copies.
+    const double (*chain)[kChainStages] = out.paths.chain;
+    const std::uint8_t lifA = selectorCode(lowIfModeA, chain[kRx1][1]);
+    const std::uint8_t lifB = selectorCode(lowIfModeB, chain[kRx2][1]);
+    put(lowIfCodeA, lifA);
+    put(lowIfCodeB, lifB);
+    put(rxWblpfCodeA, selectorCode(rxWblpfSelectA, chain[kRx1][7]));
+    put(rxWblpfCodeB, selectorCode(rxWblpfSelectB, chain[kRx2][7]));
+    put(txWblpfCodeA, selectorCode(txWblpfSelectA, chain[kTx1][7]));
+    put(txWblpfCodeB, selectorCode(txWblpfSelectB, chain[kTx2][7]));
+    halfBandsFromLowIfCode(lifA, hb34A, hb56A);
+    halfBandsFromLowIfCode(lifB, hb34B, hb56B);
+
+    // Both channels take their lead bytes from channel A.
+    const bool fill = rowsFilled(isResponseIgnored, out.status);
+    writeRow(rxRowA, fill, c.rx.leadFactor1, c.rx.leadFactor2, chain[kRx1]);
+    writeRow(rxRowB, fill, c.rx.leadFactor1, c.rx.leadFactor2, chain[kRx2]);
+    writeRow(txRowA, fill, c.tx.leadFactor1, c.tx.leadFactor2, chain[kTx1]);
+    writeRow(txRowB, fill, c.tx.leadFactor1, c.tx.leadFactor2, chain[kTx2]);
+    put(status, toI8(out.status));
+}
+
+TALVIK_API void selvo_arb_clocks_rxtx(
+    uint32_t minSystemClock, uint32_t maxSystemClock, uint32_t rxReferenceFrequency,
+    uint32_t txReferenceFrequency, uint32_t rxBandwidth, uint32_t txBandwidth, double targetRipple,
+    uint32_t rxSamplingRate, uint32_t txSamplingRate, uint8_t sincMux, uint8_t hb012,
+    uint8_t isRxSearchBifurcated, uint8_t lowIfMode, uint8_t rxWblpfSelect, uint8_t txWblpfSelect,
+    uint8_t int3sinc3, uint8_t sinc2, uint8_t isTxSearchBifurcated, uint8_t isDirectFmFsk,
+    uint8_t searchMode, uint8_t isRscicSearchFirst, uint8_t isResponseIgnored, uint8_t useExtendedLookup,
+    uint8_t useModelingSearch, uint8_t isDebug, uint8_t rxRow[18], uint8_t* hb34, uint8_t* hb56,
+    uint8_t txRow[18], double* rxRipple, double* txRipple, uint8_t* lowIfCode, uint8_t* rxWblpfCode,
+    uint8_t* txWblpfCode, int8_t* status)
+{
+    Clocking c;
+    setUp(c, Settings{minSystemClock, maxSystemClock, rxReferenceFrequency, txReferenceFrequency,
+                      targetRipple, sincMux, hb012, isRxSearchBifurcated, lowIfMode, rxWblpfSelect,
+                      int3sinc3, sinc2, isTxSearchBifurcated, searchMode, isRscicSearchFirst,
+                      useExtendedLookup, useModelingSearch, isDebug});
+    c.isSecondChannelUsed = false;
+
+    // The one channel stands in for both.
+    MimoSearchInput in{};
+    in.isResponseIgnored = isResponseIgnored;
+    for (int ch = 0; ch < 2; ++ch) {
+        in.rate[2 * ch] = rxSamplingRate;
+        in.rate[2 * ch + 1] = txSamplingRate;
+        in.bandwidth[2 * ch] = rxBandwidth;
+        in.bandwidth[2 * ch + 1] = txBandwidth;
+        in.lowIfMode[ch] = lowIfMode;
+        in.rxWblpfSelect[ch] = rxWblpfSelect;
+        in.txWblpfSelect[ch] = txWblpfSelect;
+        in.isDirectFmFsk[ch] = isDirectFmFsk;
+    }
+
+    MimoSearchResult out;
+    Clocking_CalculateClocksMIMO(c, in, out);
+
+    put(rxRipple, out.ripple[kRx1]);
+    put(txRipple, out.ripple[kTx1]);
+    const double (*chain)[kChainStages] = out.paths.chain;
+    const std::uint8_t lif = selectorCode(lowIfMode, chain[kRx1][1]);
+    put(lowIfCode, lif);
+    put(rxWblpfCode, selectorCode(rxWblpfSelect, chain[kRx1][7]));
+    put(txWblpfCode, selectorCode(txWblpfSelect, chain[kTx1][7]));
+    halfBandsFromLowIfCode(lif, hb34, hb56);
+
+    const bool fill = rowsFilled(isResponseIgnored, out.status);
+    writeRow(rxRow, fill, c.rx.leadFactor1, c.rx.leadFactor2, chain[kRx1]);
+    writeRow(txRow, fill, c.tx.leadFactor1, c.tx.leadFactor2, chain[kTx1]);
+    put(status, toI8(out.status));
+}
+
+TALVIK_API int8_t selvo_determine_clocks_rxtx(
+    const ChannelClockConfig* a, const ChannelClockConfig* b, const selvo_design_criteria* criteria,
+    uint8_t rxRowA[18], uint8_t txRowA[18], uint8_t rxRowB[18], uint8_t txRowB[18], double* rxRippleA,
+    double* txRippleA, double* rxRippleB, double* txRippleB, uint8_t* hb34A, uint8_t* hb56A,
+    uint8_t* hb34B, uint8_t* hb56B, uint8_t* rxWblpfA, uint8_t* rxWblpfB, uint8_t* txWblpfA,
+    uint8_t* txWblpfB)
+{
+    if (!a || !b || !criteria) return -5;
+    if (a->txEnabled != 1 && b->txEnabled != 1 && a->rxEnabled != 1 && b->rxEnabled != 1) {
+        // Leave no stale design behind: the outputs read as four disabled paths.
+        const double none[kChainStages] = {};
+        for (uint8_t* row : {rxRowA, txRowA, rxRowB, txRowB}) writeRow(row, false, 0.0, 0.0, none);
+        for (double* r : {rxRippleA, txRippleA, rxRippleB, txRippleB}) put(r, kNoRipple);
+        halfBandsFromLowIfCode(0, hb34A, hb56A);
+        halfBandsFromLowIfCode(0, hb34B, hb56B);
+        for (uint8_t* code : {rxWblpfA, rxWblpfB, txWblpfA, txWblpfB}) put<uint8_t>(code, 0);
+        return -5;
+    }
+    const Criteria k = readCriteria(criteria);
+    filterdesignerInitialize();
+    double ripple[kPathCount];
+    uint8_t lowIfCode[2];
+    int8_t status = 0;
+    selvo_arb_clocks_rxtx_mimo(
+        k.minSystemClock, k.maxSystemClock, a->rxFixedFrequency_Hz, a->txFixedFrequency_Hz,
+        b->rxFixedFrequency_Hz, b->txFixedFrequency_Hz, k.targetRipple, a->rxBandwidth_Hz,
+        a->txBandwidth_Hz, b->rxBandwidth_Hz, b->txBandwidth_Hz, static_cast<uint32_t>(a->rxSamplingRate_Hz),
+        static_cast<uint32_t>(a->txSamplingRate_Hz), static_cast<uint32_t>(b->rxSamplingRate_Hz),
+        static_cast<uint32_t>(b->txSamplingRate_Hz), a->rxSincMux, a->rxHb012, k.isRxSearchBifurcated,
+        a->rxLifVlif, a->rxHb22Wblpf, b->rxLifVlif, b->rxHb22Wblpf, a->txHb22Wblpf, b->txHb22Wblpf,
+        a->txInt3Sinc3, a->txSinc2, k.isTxSearchBifurcated, a->txIsDirectFmFsk, b->txIsDirectFmFsk,
+        a->rxEnabled, b->rxEnabled, a->txEnabled, b->txEnabled, k.searchMode, k.isRscicSearchFirst,
+        k.isResponseIgnored, k.useExtendedLookup, k.useModelingSearch, k.isDebug, rxRowA, hb34A, hb56A,
+        rxRowB, hb34B, hb56B, txRowA, txRowB, &ripple[kRx1], &ripple[kTx1], &ripple[kRx2], &ripple[kTx2],
+        &lowIfCode[0], &lowIfCode[1], rxWblpfA, rxWblpfB, txWblpfA, txWblpfB, &status);
+    put(rxRippleA, ripple[kRx1]);
+    put(txRippleA, ripple[kTx1]);
+    put(rxRippleB, ripple[kRx2]);
+    put(txRippleB, ripple[kTx2]);
+    filterdesignerTerminate();
+    return status;
+}
+
+TALVIK_API int8_t selvo_determine_clocks_rxtx_single_chan(
+    const ChannelClockConfig* ch, const selvo_design_criteria* criteria, uint8_t rxRow[18],
+    uint8_t txRow[18], double* rxRipple, double* txRipple, uint8_t* hb34, uint8_t* hb56,
+    uint8_t* rxWblpf, uint8_t* txWblpf)
+{
+    if (!ch || !criteria) return -5;
+    const Criteria k = readCriteria(criteria);
+    filterdesignerInitialize();
+    double rippleRx = 0.0;
+    double rippleTx = 0.0;
+    uint8_t lowIfCode = 0;
+    int8_t status = 0;
+    selvo_arb_clocks_rxtx(k.minSystemClock, k.maxSystemClock, ch->rxFixedFrequency_Hz,
+                          ch->txFixedFrequency_Hz, ch->rxBandwidth_Hz, ch->txBandwidth_Hz, k.targetRipple,
+                          static_cast<uint32_t>(ch->rxSamplingRate_Hz),
+                          static_cast<uint32_t>(ch->txSamplingRate_Hz), ch->rxSincMux, ch->rxHb012,
+                          k.isRxSearchBifurcated, ch->rxLifVlif, ch->rxHb22Wblpf, ch->txHb22Wblpf,
+                          ch->txInt3Sinc3, ch->txSinc2, k.isTxSearchBifurcated, ch->txIsDirectFmFsk,
+                          k.searchMode, k.isRscicSearchFirst, k.isResponseIgnored, k.useExtendedLookup,
+                          k.useModelingSearch, k.isDebug, rxRow, hb34, hb56, txRow, &rippleRx, &rippleTx,
+                          &lowIfCode, rxWblpf, txWblpf, &status);
+    filterdesignerTerminate();
+    put(rxRipple, rippleRx);
+    put(txRipple, rippleTx);
+    return status;
+}
+
+}  // extern "C"

@@ -1,0 +1,405 @@
+// The clock-search C entry points end to end, through the shared library.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "selvo/clock_search.h"
+
+extern "C" int search_c_caller_status(void);
+
+namespace {
+
+using Bytes = std::vector<int>;
+
+Bytes row(const uint8_t* r)
+{
+    return Bytes(r, r + 18);
+}
+
+Bytes lead(int a, int b, std::vector<int> chain)
+{
+    chain.insert(chain.begin(), {a, b});
+    return chain;
+}
+
+const std::vector<int> kZero(16, 0);
+const std::vector<int> kRatio3 = {3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+const std::vector<int> kRow61 = {1, 2, 2, 1, 1, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1};
+
+selvo_design_criteria defaultCriteria()
+{
+    selvo_design_criteria c;
+    std::memset(&c, 0, sizeof c);
+    c.searchMode = 0;
+    c.isRxSearchBifurcated = true;
+    c.isTxSearchBifurcated = true;
+    c.minSystemClock = 160000000;
+    c.maxSystemClock = 200000000;
+    c.targetRipple = 0.2;
+    c.isRscicSearchFirst = true;
+    c.isDebug = false;
+    c.isResponseIgnored = 0;
+    c.useExtendedLookup = true;
+    c.useModelingSearch = false;
+    return c;
+}
+
+ChannelClockConfig channel(bool rx, bool tx, uint32_t rxRate, uint32_t rxBw, uint32_t txRate, uint32_t txBw)
+{
+    ChannelClockConfig c;
+    std::memset(&c, 0, sizeof c);
+    c.rxEnabled = rx;
+    c.txEnabled = tx;
+    c.rxFixedFrequency_Hz = 100000000;
+    c.txFixedFrequency_Hz = 100000000;
+    c.rxBandwidth_Hz = rxBw;
+    c.txBandwidth_Hz = txBw;
+    c.rxSamplingRate_Hz = rxRate;
+    c.txSamplingRate_Hz = txRate;
+    c.rxSincMux = 4;
+    c.rxHb012 = 1;
+    c.txInt3Sinc3 = 0;
+    c.txSinc2 = 1;
+    c.rxLifVlif = 0;
+    c.rxHb22Wblpf = 2;
+    c.txHb22Wblpf = 2;
+    return c;
+}
+
+const ChannelClockConfig kOff = channel(false, false, 0, 0, 0, 0);
+
+// Every output of selvo_determine_clocks_rxtx, prefilled with a marker.
+struct Outputs {
+    uint8_t rx[2][18], tx[2][18];
+    double ripple[4];  // receive A, transmit A, receive B, transmit B
+    uint8_t hb34[2], hb56[2], rxW[2], txW[2];
+    int8_t status;
+
+    explicit Outputs(uint8_t fill = 0xAA)
+    {
+        std::memset(this, fill, sizeof *this);
+        for (double& r : ripple) r = -99.0;
+    }
+    // Field by field: the padding keeps whatever the fill left there.
+    bool operator==(const Outputs& o) const
+    {
+        return std::memcmp(rx, o.rx, sizeof rx) == 0 && std::memcmp(tx, o.tx, sizeof tx) == 0 &&
+               std::memcmp(ripple, o.ripple, sizeof ripple) == 0 && std::memcmp(hb34, o.hb34, 2) == 0 &&
+               std::memcmp(hb56, o.hb56, 2) == 0 && std::memcmp(rxW, o.rxW, 2) == 0 &&
+               std::memcmp(txW, o.txW, 2) == 0 && status == o.status;
+    }
+};
+
+Outputs determine(const ChannelClockConfig& a, const ChannelClockConfig& b, const selvo_design_criteria& k,
+                  uint8_t fill = 0xAA)
+{
+    Outputs o(fill);
+    o.status = selvo_determine_clocks_rxtx(&a, &b, &k, o.rx[0], o.tx[0], o.rx[1], o.tx[1], &o.ripple[0],
+                                           &o.ripple[1], &o.ripple[2], &o.ripple[3], &o.hb34[0], &o.hb56[0],
+                                           &o.hb34[1], &o.hb56[1], &o.rxW[0], &o.rxW[1], &o.txW[0], &o.txW[1]);
+    return o;
+}
+
+}  // namespace
+
+TEST(DetermineClocks, StockProfileEndToEnd)
+{
+    const ChannelClockConfig a = channel(true, true, 61440000, 40000000, 61440000, 40000000);
+    const Outputs o = determine(a, kOff, defaultCriteria());
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(row(o.rx[0]), lead(4, 2, kRatio3));
+    EXPECT_EQ(row(o.tx[0]), lead(1, 2, kRatio3));
+    // Channel 2 is off: lead bytes of channel 1, zero chain, no ripple.
+    EXPECT_EQ(row(o.rx[1]), lead(4, 2, kZero));
+    EXPECT_EQ(row(o.tx[1]), lead(1, 2, kZero));
+    EXPECT_EQ(o.ripple[0], -1.0);
+    EXPECT_EQ(o.ripple[1], -1.0);
+    EXPECT_EQ(o.ripple[2], 1000000.0);
+    EXPECT_EQ(o.ripple[3], 1000000.0);
+    EXPECT_EQ(o.hb34[0], 1);
+    EXPECT_EQ(o.hb56[0], 1);
+    EXPECT_EQ(o.rxW[0], 0);
+    EXPECT_EQ(o.txW[0], 0);
+}
+
+TEST(DetermineClocks, PredefinedConfigurationCodes)
+{
+    // 5 MHz is outside the stock profiles; the predefined 45 MHz-family rows
+    // give 160 MHz with both half-bands and stage 8 in use.
+    struct Case {
+        uint8_t lowIf;
+        int hb34, hb56;
+    };
+    for (const Case& k : {Case{0, 3, 5}, Case{1, 4, 6}}) {
+        SCOPED_TRACE(int(k.lowIf));
+        ChannelClockConfig a = channel(true, true, 5000000, 3000000, 5000000, 3000000);
+        a.rxLifVlif = k.lowIf;
+        const Outputs o = determine(a, kOff, defaultCriteria());
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(row(o.rx[0]), lead(4, 2, kRow61));
+        EXPECT_EQ(row(o.tx[0]), lead(1, 2, kRow61));
+        EXPECT_EQ(o.ripple[0], -1.0);
+        EXPECT_EQ(o.ripple[1], -1.0);
+        EXPECT_EQ(o.hb34[0], k.hb34);
+        EXPECT_EQ(o.hb56[0], k.hb56);
+        EXPECT_EQ(o.rxW[0], 1);
+        EXPECT_EQ(o.txW[0], 1);
+        EXPECT_EQ(o.hb34[1], 1);
+        EXPECT_EQ(o.rxW[1], 0);
+    }
+}
+
+TEST(DetermineClocks, FailureStatuses)
+{
+    struct Case {
+        const char* name;
+        ChannelClockConfig a, b;
+        int status;
+        double rippleA;
+    };
+    ChannelClockConfig fm = channel(true, true, 5000000, 3000000, 5000000, 3000000);
+    fm.txIsDirectFmFsk = 1;
+    ChannelClockConfig unknownKey = channel(true, true, 5000000, 3000000, 5000000, 3000000);
+    unknownKey.rxLifVlif = 3;
+    ChannelClockConfig fmB = channel(false, true, 0, 0, 5000000, 3000000);
+    fmB.txIsDirectFmFsk = 1;
+    const Case cases[] = {
+        {"no combination", channel(true, true, 61440000, 40000001, 61440000, 40000000), kOff, -2, -1.0},
+        {"front ratios differ", channel(true, true, 61440000, 30000000, 46080000, 30000000), kOff, -3, -1.0},
+        {"clocks differ", channel(true, true, 7500000, 4000000, 4000000, 1000000), kOff, -4, -1.0},
+        {"direct FM/FSK off the stock table", fm, kOff, -5, 1000000.0},
+        {"direct FM/FSK on channel 2", channel(true, true, 5000000, 3000000, 5000000, 3000000), fmB, -5,
+         1000000.0},
+        {"unknown predefined key", unknownKey, kOff, -7, -1.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        testing::internal::CaptureStdout();
+        const Outputs o = determine(k.a, k.b, defaultCriteria());
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(o.status, k.status);
+        EXPECT_EQ(printed, k.status == -7 ? "Unknown WBLPF/HB22 or LIF/VLIF configuration selected\n" : "");
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(row(o.rx[ch]), Bytes(18, 0));
+            EXPECT_EQ(row(o.tx[ch]), Bytes(18, 0));
+            EXPECT_EQ(o.hb34[ch], 1);
+            EXPECT_EQ(o.hb56[ch], 1);
+            EXPECT_EQ(o.rxW[ch], 0);
+            EXPECT_EQ(o.txW[ch], 0);
+        }
+        EXPECT_EQ(o.ripple[0], k.rippleA);
+        EXPECT_EQ(o.ripple[1], k.rippleA);
+    }
+}
+
+TEST(DetermineClocks, NothingEnabledLeavesNoStaleOutputs)
+{
+    for (uint8_t fill : {0x00, 0xAA}) {
+        const Outputs o = determine(kOff, kOff, defaultCriteria(), fill);
+        EXPECT_EQ(o.status, -5);
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(row(o.rx[ch]), Bytes(18, 0));
+            EXPECT_EQ(row(o.tx[ch]), Bytes(18, 0));
+            EXPECT_EQ(o.hb34[ch], 1);
+            EXPECT_EQ(o.hb56[ch], 1);
+            EXPECT_EQ(o.rxW[ch], 0);
+            EXPECT_EQ(o.txW[ch], 0);
+        }
+        for (double r : o.ripple) EXPECT_EQ(r, 1000000.0);
+    }
+}
+
+TEST(DetermineClocks, ReceiveOnlyAndTransmitOnlyUseCases)
+{
+    // The disabled direction carries a rate of 0 that fits no predefined row
+    // and no clock window; it must not decide the outcome.
+    struct Case {
+        const char* name;
+        ChannelClockConfig a;
+        int rxRowA, txRowA;  // 1 when that row holds the 5 MHz chain
+    };
+    const Case cases[] = {
+        {"receive only", channel(true, false, 5000000, 3000000, 0, 0), 1, 0},
+        {"transmit only", channel(false, true, 0, 0, 5000000, 3000000), 0, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Outputs o = determine(k.a, kOff, defaultCriteria());
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(row(o.rx[0]), lead(4, 2, k.rxRowA ? kRow61 : kZero));
+        EXPECT_EQ(row(o.tx[0]), lead(1, 2, k.txRowA ? kRow61 : kZero));
+        EXPECT_EQ(o.ripple[0], k.rxRowA ? -1.0 : 1000000.0);
+        EXPECT_EQ(o.ripple[1], k.txRowA ? -1.0 : 1000000.0);
+    }
+}
+
+TEST(DetermineClocks, CallableFromC)
+{
+    EXPECT_EQ(search_c_caller_status(), -5);
+}
+
+TEST(DetermineClocks, OnlyChannelTwoEnabled)
+{
+    ChannelClockConfig b = channel(true, true, 61440000, 40000000, 61440000, 40000000);
+    b.rxSincMux = 9;  // channel 2's lead factors are not read
+    b.txInt3Sinc3 = 1;
+    b.txSinc2 = 0;
+    ChannelClockConfig a = kOff;
+    a.rxSincMux = 4;
+    a.txInt3Sinc3 = 1;
+    a.txSinc2 = 0;
+    const Outputs o = determine(a, b, defaultCriteria());
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(row(o.rx[1]), lead(4, 2, kRatio3));
+    EXPECT_EQ(row(o.tx[1]), lead(3, 1, kRatio3));
+    EXPECT_EQ(row(o.rx[0]), lead(4, 2, kZero));
+    EXPECT_EQ(o.ripple[0], 1000000.0);
+    EXPECT_EQ(o.ripple[1], 1000000.0);
+    EXPECT_EQ(o.ripple[2], -1.0);
+    EXPECT_EQ(o.ripple[3], -1.0);
+}
+
+TEST(DetermineClocks, ResponsesIgnoredKeepRowsZeroButCodes)
+{
+    selvo_design_criteria k = defaultCriteria();
+    k.isResponseIgnored = 2;
+    const Outputs o = determine(channel(true, true, 5000000, 3000000, 5000000, 3000000), kOff, k);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(row(o.rx[0]), Bytes(18, 0));
+    EXPECT_EQ(row(o.tx[0]), Bytes(18, 0));
+    EXPECT_EQ(o.hb34[0], 3);
+    EXPECT_EQ(o.hb56[0], 5);
+    EXPECT_EQ(o.rxW[0], 1);
+    EXPECT_EQ(o.txW[0], 1);
+    EXPECT_EQ(o.ripple[0], -1.0);
+}
+
+TEST(DetermineClocks, ModelledSearchFindingNothing)
+{
+    // No divider puts 10 samples/s into the clock window: the modelled search
+    // has no common clock to score.
+    struct Case {
+        uint8_t mode;
+        int status;
+    };
+    for (const Case& m : {Case{2, -2}, Case{1, -1}}) {
+        SCOPED_TRACE(int(m.mode));
+        selvo_design_criteria k = defaultCriteria();
+        k.useModelingSearch = true;
+        k.searchMode = m.mode;
+        const Outputs o = determine(channel(true, true, 10, 4, 10, 4), kOff, k);
+        EXPECT_EQ(o.status, m.status);
+        // -1 still fills the rows (here with zero chains); -2 leaves them zero.
+        EXPECT_EQ(row(o.rx[0]), m.status == -1 ? lead(4, 2, kZero) : Bytes(18, 0));
+        EXPECT_EQ(o.ripple[0], 1000000.0);
+    }
+}
+
+TEST(DetermineClocks, SameCallSameBytes)
+{
+    const ChannelClockConfig a = channel(true, true, 5000000, 3000000, 5000000, 3000000);
+    const ChannelClockConfig b = channel(true, false, 5000000, 3000000, 0, 0);
+    const Outputs first = determine(a, b, defaultCriteria(), 0x11);
+    determine(channel(true, true, 61440000, 40000000, 61440000, 40000000), kOff, defaultCriteria());
+    const Outputs second = determine(a, b, defaultCriteria(), 0xEE);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_TRUE(first == second);
+}
+
+TEST(DetermineClocks, CriteriaFlagsAreReadAsBytes)
+{
+    selvo_design_criteria k = defaultCriteria();
+    unsigned char* raw = reinterpret_cast<unsigned char*>(&k);
+    raw[offsetof(selvo_design_criteria, useExtendedLookup)] = 2;  // any non-zero byte means on
+    const Outputs o = determine(channel(true, true, 5000000, 3000000, 5000000, 3000000), kOff, k);
+    EXPECT_EQ(o.status, 0);
+}
+
+TEST(DetermineClocks, NullArgumentsAreRefused)
+{
+    const selvo_design_criteria k = defaultCriteria();
+    const ChannelClockConfig a = channel(true, true, 61440000, 40000000, 61440000, 40000000);
+    uint8_t r[4][18];
+    double d[4];
+    uint8_t b[8];
+    EXPECT_EQ(selvo_determine_clocks_rxtx(nullptr, &a, &k, r[0], r[1], r[2], r[3], &d[0], &d[1], &d[2], &d[3],
+                                          &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7]),
+              -5);
+    EXPECT_EQ(selvo_determine_clocks_rxtx(&a, &kOff, nullptr, r[0], r[1], r[2], r[3], &d[0], &d[1], &d[2], &d[3],
+                                          &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7]),
+              -5);
+    // Outputs a caller does not want may be left out.
+    EXPECT_EQ(selvo_determine_clocks_rxtx(&a, &kOff, &k, r[0], nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr),
+              0);
+    EXPECT_EQ(row(r[0]), lead(4, 2, kRatio3));
+}
+
+TEST(SingleChannel, SearchesBothPathsWhateverTheEnables)
+{
+    ChannelClockConfig a = channel(false, false, 61440000, 40000000, 61440000, 40000000);
+    a.txInt3Sinc3 = 1;
+    a.txSinc2 = 0;
+    uint8_t rx[18], tx[18], hb34 = 0, hb56 = 0, rxW = 9, txW = 9;
+    double rxRipple = 0, txRipple = 0;
+    const selvo_design_criteria k = defaultCriteria();
+    EXPECT_EQ(selvo_determine_clocks_rxtx_single_chan(&a, &k, rx, tx, &rxRipple, &txRipple, &hb34, &hb56, &rxW,
+                                                      &txW),
+              0);
+    EXPECT_EQ(row(rx), lead(4, 2, kRatio3));
+    EXPECT_EQ(row(tx), lead(3, 1, kRatio3));
+    EXPECT_EQ(rxRipple, -1.0);
+    EXPECT_EQ(txRipple, -1.0);
+    EXPECT_EQ(hb34, 1);
+    EXPECT_EQ(hb56, 1);
+    EXPECT_EQ(rxW, 0);
+    EXPECT_EQ(txW, 0);
+
+    // Predefined road, with the low-IF code reported by the flat entry.
+    uint8_t lif = 0;
+    int8_t status = 1;
+    selvo_arb_clocks_rxtx(160000000, 200000000, 100000000, 100000000, 3000000, 3000000, 0.2, 5000000, 5000000, 4,
+                          1, 1, 1, 2, 2, 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, rx, &hb34, &hb56, tx, &rxRipple, &txRipple,
+                          &lif, &rxW, &txW, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lif, 2);
+    EXPECT_EQ(hb34, 4);
+    EXPECT_EQ(hb56, 6);
+    EXPECT_EQ(row(rx), lead(4, 2, kRow61));
+    EXPECT_EQ(row(tx), lead(1, 2, kRow61));
+}
+
+TEST(FlatTwoChannel, SelectorCodesFromTheSelectorsAsPassed)
+{
+    // Channel B's receive path is off: the search runs it with A's values,
+    // while its codes use B's own selectors on its zero chain.
+    uint8_t rxA[18], rxB[18], txA[18], txB[18];
+    uint8_t hb34A, hb56A, hb34B, hb56B, lifA, lifB, rxWA, rxWB, txWA, txWB;
+    double ripple[4];
+    int8_t status = 1;
+    selvo_arb_clocks_rxtx_mimo(160000000, 200000000, 100000000, 100000000, 100000000, 100000000, 0.2, 3000000,
+                               3000000, 0, 0, 5000000, 5000000, 0, 0, 4, 1, 1, /*lowIf A*/ 2, /*rxW A*/ 0,
+                               /*lowIf B*/ 1, /*rxW B*/ 1, /*txW A*/ 2, /*txW B*/ 0, 1, 1, 1, 0, 0, 1, 0, 1, 0, 0,
+                               1, 0, 1, 0, 0, rxA, &hb34A, &hb56A, rxB, &hb34B, &hb56B, txA, txB, &ripple[0],
+                               &ripple[1], &ripple[2], &ripple[3], &lifA, &lifB, &rxWA, &rxWB, &txWA, &txWB,
+                               &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(row(rxA), lead(4, 2, kRow61));
+    EXPECT_EQ(row(txA), lead(3, 2, kRow61));
+    EXPECT_EQ(row(rxB), lead(4, 2, kZero));
+    EXPECT_EQ(row(txB), lead(3, 2, kZero));
+    EXPECT_EQ(lifA, 1);  // selector 2, stage-2 factor 2
+    EXPECT_EQ(hb34A, 3);
+    EXPECT_EQ(hb56A, 5);
+    EXPECT_EQ(rxWA, 1);  // selector 0, stage-8 factor 2
+    EXPECT_EQ(txWA, 1);
+    EXPECT_EQ(lifB, 0);
+    EXPECT_EQ(hb34B, 1);
+    EXPECT_EQ(rxWB, 0);
+    EXPECT_EQ(txWB, 0);
+    EXPECT_EQ(ripple[2], 1000000.0);
+    EXPECT_EQ(ripple[3], 1000000.0);
+}
