@@ -6,27 +6,12 @@
 #include <stdexcept>
 
 #include "streamgen/Utils.h"
+#include "core/LittleEndian.h"
 
 using Corvane::Utilities::Utils;
 
 namespace Corvane {
 namespace StreamGen {
-
-namespace {
-
-void put32(std::vector<uint8_t>& v, uint32_t x)
-{
-    for (int k = 0; k < 4; ++k)
-        v.push_back(static_cast<uint8_t>(x >> (8 * k)));
-}
-
-void put16(std::vector<uint8_t>& v, uint16_t x)
-{
-    v.push_back(static_cast<uint8_t>(x & 0xFF));
-    v.push_back(static_cast<uint8_t>(x >> 8));
-}
-
-} // namespace
 
 Processor::Processor(uint16_t sizeInBytes, uint32_t streamBinaryBase, uint32_t jumpTableAddr, uint8_t numOfStreams,
                      uint16_t binaryImageOffset, std::string slicePrefix, std::string processorInputFilename)

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/HexNumber.h"
+#include "core/LittleEndian.h"
 #include "streamgen/Utils.h"
 
 using Corvane::Utilities::Utils;
@@ -52,12 +53,6 @@ struct Encoder {
     uint16_t addr(size_t k) const { return SpiRegs::getSpiRegAddr(regs, operand(k)); }
     std::string lower(size_t k) const { return k < tok.size() ? Utils::toLower(tok[k]) : std::string(); }
 };
-
-void put16(std::vector<uint8_t>& d, uint16_t v)
-{
-    d.push_back(static_cast<uint8_t>(v & 0xFF));
-    d.push_back(static_cast<uint8_t>(v >> 8));
-}
 
 } // namespace
 

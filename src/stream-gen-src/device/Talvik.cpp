@@ -8,6 +8,7 @@
 
 #include "device/BuiltinResources.h"
 #include "streamgen/Utils.h"
+#include "core/LittleEndian.h"
 
 using Corvane::Utilities::Utils;
 namespace fs = std::filesystem;
@@ -155,22 +156,6 @@ void Talvik::loadTopLevelInfo()
 }
 
 std::shared_ptr<StreamSettings> Talvik::createStreamSettings() { return std::make_shared<TalvikSettings>(); }
-
-namespace {
-
-void put32(std::vector<uint8_t>& v, uint32_t x)
-{
-    for (int k = 0; k < 4; ++k)
-        v.push_back(static_cast<uint8_t>(x >> (8 * k)));
-}
-
-void put16(std::vector<uint8_t>& v, uint16_t x)
-{
-    v.push_back(static_cast<uint8_t>(x & 0xFF));
-    v.push_back(static_cast<uint8_t>(x >> 8));
-}
-
-} // namespace
 
 std::vector<uint8_t> Talvik::packageFinalImageHeader()
 {
