@@ -137,40 +137,50 @@ bool lvdsFastEnough(const ChannelBlueprint& ch, std::uint32_t systemClock_Hz, co
     return true;
 }
 
+// The SSI clock must stay within the interface's limit and be non-zero
+// before anything divides by it.
+bool ssiClockUsable(const ChannelBlueprint& ch, const char* kind, std::uint64_t limit, const std::string& name,
+                    std::uint64_t& f)
+{
+    f = ch.ssiFrequency_SPS();
+    if (f > limit) {
+        TALVIK_ERROR(std::string(kind) + " SSI interface requested for " + name + " cannot exceed " +
+                     std::to_string(limit) + ".");
+        return false;
+    }
+    return ssiClockNonZero(f, ch, name);
+}
+
+bool ssiClockDivides(std::uint64_t source_Hz, std::uint64_t f, const std::string& name)
+{
+    if (source_Hz % f == 0)
+        return true;
+    TALVIK_ERROR("SSI clock cannot be generated for the requested " + name + " interface rate.");
+    return false;
+}
+
+bool lvdsValid(const ChannelBlueprint& ch, std::uint32_t systemClock_Hz, std::uint64_t vco_Hz, const std::string& name)
+{
+    std::uint64_t f = 0;
+    return ssiClockUsable(ch, "LVDS", kLvdsLimit_Hz, name, f) && ssiClockDivides(vco_Hz, f, name) &&
+           lvdsFastEnough(ch, systemClock_Hz, name);
+}
+
 bool rxSsiValid(const RxChannelBlueprint& ch, std::size_t index, std::uint32_t systemClock_Hz, std::uint64_t vco_Hz)
 {
     const std::string name = channelName("Rx", index);
     const std::int32_t type = static_cast<std::int32_t>(ch.ssiType());
     if (type == kSsiCmos) {
-        const std::uint64_t f = ch.ssiFrequency_SPS();
-        if (f > kCmosLimit_Hz) {
-            TALVIK_ERROR("CMOS SSI interface requested for " + name + " cannot exceed " + "80000000" + ".");
+        std::uint64_t f = 0;
+        if (!ssiClockUsable(ch, "CMOS", kCmosLimit_Hz, name, f) ||
+            !ssiClockDivides(2u * static_cast<std::uint64_t>(systemClock_Hz), f, name))
             return false;
-        }
-        if (!ssiClockNonZero(f, ch, name))
-            return false;
-        if ((2u * static_cast<std::uint64_t>(systemClock_Hz)) % f != 0) {
-            TALVIK_ERROR("SSI clock cannot be generated for the requested " + name + " interface rate.");
-            return false;
-        }
         if (static_cast<std::int32_t>(ch.ssiDataFormat()) == 6 && static_cast<std::int32_t>(ch.ssiNumLane()) == 2) {
             TALVIK_ERROR("The SSI data format requested for " + name + "does not support 4-lane interface.");
             return false;
         }
-    } else if (type == kSsiLvds) {
-        const std::uint64_t f = ch.ssiFrequency_SPS();
-        if (f > kLvdsLimit_Hz) {
-            TALVIK_ERROR("LVDS SSI interface requested for " + name + " cannot exceed " + "1000000000" + ".");
-            return false;
-        }
-        if (!ssiClockNonZero(f, ch, name))
-            return false;
-        if (vco_Hz % f != 0) {
-            TALVIK_ERROR("SSI clock cannot be generated for the requested " + name + " interface rate.");
-            return false;
-        }
-        if (!lvdsFastEnough(ch, systemClock_Hz, name))
-            return false;
+    } else if (type == kSsiLvds && !lvdsValid(ch, systemClock_Hz, vco_Hz, name)) {
+        return false;
     }
     return integerRatioHolds(ch, name);
 }
@@ -180,32 +190,13 @@ bool txSsiValid(const TxChannelBlueprint& ch, std::size_t index, std::uint32_t s
     const std::string name = channelName("Tx", index);
     const std::int32_t type = static_cast<std::int32_t>(ch.ssiType());
     if (type == kSsiCmos) {
-        const std::uint64_t f = ch.ssiFrequency_SPS();
-        if (f > kCmosLimit_Hz) {
-            TALVIK_ERROR("CMOS SSI interface requested for " + name + " cannot exceed " + "80000000" + ".");
-            return false;
-        }
-        if (!ssiClockNonZero(f, ch, name))
-            return false;
+        std::uint64_t f = 0;
         const std::uint64_t dacRate = static_cast<std::uint32_t>(static_cast<std::int32_t>(ch.dacRate()));
-        if ((static_cast<std::uint64_t>(systemClock_Hz) * dacRate) % f != 0) {
-            TALVIK_ERROR("SSI clock cannot be generated for the requested " + name + " interface rate.");
+        if (!ssiClockUsable(ch, "CMOS", kCmosLimit_Hz, name, f) ||
+            !ssiClockDivides(static_cast<std::uint64_t>(systemClock_Hz) * dacRate, f, name))
             return false;
-        }
-    } else if (type == kSsiLvds) {
-        const std::uint64_t f = ch.ssiFrequency_SPS();
-        if (f > kLvdsLimit_Hz) {
-            TALVIK_ERROR("LVDS SSI interface requested for " + name + " cannot exceed " + "1000000000" + ".");
-            return false;
-        }
-        if (!ssiClockNonZero(f, ch, name))
-            return false;
-        if (vco_Hz % f != 0) {
-            TALVIK_ERROR("SSI clock cannot be generated for the requested " + name + " interface rate.");
-            return false;
-        }
-        if (!lvdsFastEnough(ch, systemClock_Hz, name))
-            return false;
+    } else if (type == kSsiLvds && !lvdsValid(ch, systemClock_Hz, vco_Hz, name)) {
+        return false;
     }
     const std::int32_t format = static_cast<std::int32_t>(ch.ssiDataFormat());
     if (format == 5 || format == 6) {
