@@ -1,0 +1,361 @@
+// C boundary of the compensation design and the whole-path responses. No
+// exception crosses it: every entry catches everything (bad_alloc included)
+// and reports a failing status with the documented default buffers.
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "model/Castf.h"
+#include "model/Dft.h"
+#include "model/Kernels.h"
+#include "model/PathModels.h"
+#include "model/Quillon.h"
+#include "model/Rounding.h"
+#include "selvo/filter_designer.h"
+
+using namespace selvo;
+
+namespace {
+
+constexpr std::size_t kDesignPoints = 16384;
+constexpr std::size_t kResponsePoints = SELVO_RESPONSE_POINTS;
+constexpr int8_t kRippleFail = static_cast<int8_t>(255);
+constexpr int8_t kGainFail = static_cast<int8_t>(254);
+constexpr int8_t kCornerFail = static_cast<int8_t>(253);
+constexpr int8_t kBiquadFail = static_cast<int8_t>(252);
+
+bool anyZero(const uint8_t* f)
+{
+    for (int i = 0; i < 18; ++i)
+        if (f[i] == 0) return true;
+    return false;
+}
+
+quillon rxRecord(uint32_t corner, uint32_t bw, uint32_t adc, uint8_t highPower, uint8_t tia, const uint8_t* d,
+                 uint8_t hb012, uint8_t hb34, uint8_t hb56, uint8_t wblpf, uint8_t position, uint8_t nb)
+{
+    quillon q = b_quillon_quillon();
+    q.rfChannelBandwidth_Hz = bw;
+    q.analogFilterCorner_Hz = corner;
+    q.converterRate_Hz = adc;
+    q.powerMode = highPower ? "HighPower" : "LowPower";
+    q.filterType = tia ? "TIA" : "Biquad";
+    q.hb012 = hb012;
+    q.hb34 = hb34;
+    q.hb56 = hb56;
+    q.isWblpfEnabled = wblpf;
+    if (position == 1 || position == 2) {
+        q.magCompPosition = position;
+        q.isMagComp13Enabled = nb;
+    }
+    for (int i = 0; i < 18; ++i) q.stageFactors[static_cast<std::size_t>(i)] = d[i];
+    return q;
+}
+
+// Low-rate tests of position 2: 253 corner, 252 biquad, 0 neither.
+int8_t lowRateStatus(uint32_t corner, uint32_t adc, uint8_t tia, const uint8_t* d, uint8_t position)
+{
+    if (position != 2) return 0;
+    const uint32_t first4 = static_cast<uint32_t>(d[0]) * d[1] * d[2] * d[3];  // unsigned, as the device does
+    const double rate = static_cast<double>(adc) / (static_cast<double>(d[4]) * static_cast<double>(first4));
+    if (static_cast<double>(corner) > rate * 0.87) return kCornerFail;
+    if (!tia) return kBiquadFail;
+    return 0;
+}
+
+std::size_t windowOf(double edge, double bin, std::size_t n, bool ceilRule)
+{
+    const double v = ceilRule ? std::ceil(edge / bin) : std::floor(edge / bin);
+    return clampCount(v, n);
+}
+
+bool within(double ripple) { return std::isfinite(ripple) && ripple <= 0.1; }
+
+void writeTaps(const std::vector<double>& taps, int32_t* out, std::size_t room, int32_t* size)
+{
+    const std::size_t n = taps.size() < room ? taps.size() : room;
+    for (std::size_t i = 0; i < n; ++i) out[i] = toInt32Sat(taps[i]);
+    if (size) {
+        size[0] = 1;
+        size[1] = static_cast<int32_t>(n);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+TALVIK_API void filterdesigner_initialize(void) {}
+TALVIK_API void filterdesigner_terminate(void) {}
+
+TALVIK_API void selvo_design_filter_rx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t adcRate_Hz,
+                                       uint8_t isHighPower, uint8_t isTia, const uint8_t* decimation,
+                                       uint8_t hb012, uint8_t hb34, uint8_t hb56, uint8_t wblpf,
+                                       uint8_t compensationPosition, uint8_t nbCompensationEnable,
+                                       int32_t* coef21, int32_t* coef21Size, int32_t* coef13,
+                                       int32_t* coef13Size, int8_t* status, double* passbandRipple_dB,
+                                       double* outOfBandGain_dB)
+{
+    int8_t st = kRippleFail;
+    if (passbandRipple_dB) *passbandRipple_dB = 0.0;
+    if (outOfBandGain_dB) *outOfBandGain_dB = 0.0;
+    if (coef21) {
+        for (int i = 0; i < 21; ++i) coef21[i] = 0;
+        coef21[10] = 8388608;
+    }
+    if (coef21Size) coef21Size[0] = 1, coef21Size[1] = 21;
+    if (coef13) std::memset(coef13, 0, 13 * sizeof(int32_t));
+    if (coef13Size) coef13Size[0] = 1, coef13Size[1] = 13;
+    try {
+        if (decimation == nullptr || coef21 == nullptr || coef13 == nullptr) throw std::invalid_argument("null");
+        const int8_t low = lowRateStatus(analogCorner_Hz, adcRate_Hz, isTia, decimation, compensationPosition);
+        if (low != 0) {
+            st = low;
+        } else if ((compensationPosition == 1 || compensationPosition == 2) && adcRate_Hz != 0 &&
+                   !anyZero(decimation)) {
+            quillon q = rxRecord(analogCorner_Hz, rfBandwidth_Hz, adcRate_Hz, isHighPower, isTia, decimation, hb012,
+                                 hb34, hb56, wblpf, compensationPosition, nbCompensationEnable);
+            RealDft dft(kDesignPoints);
+            const RxPathResponses r = Rx_GenerateResponsesRx(q, &dft);
+            const RxCompensation c = Rx_GenerateFilterInternalRx(q, r);
+            writeTaps(c.taps13, coef13, 13, coef13Size);
+            const std::size_t n = r.grid.size();
+            std::vector<double> total(n), gain(n);
+            castf_get(c.compensatedLeading, r.grid.data(), n, total.data());
+            for (std::size_t i = 0; i < n; ++i) total[i] += c.analogSum[i];
+            castf_get_ind(c.compensatedLeading, r.grid.data(), n, c.compensatedLeading.stageCount, gain.data());
+            double lo = 0.0, hi = 0.0;
+            const bool haveGain = rangeSkippingNaN(gain.data(), n, lo, hi);
+            const double oob = haveGain ? hi : NAN;
+            if (outOfBandGain_dB) *outOfBandGain_dB = oob;
+            const int8_t provisional = (std::isfinite(oob) && oob <= q.outOfBandLimit_dB) ? 0 : kGainFail;
+            const double bin = q.converterRate_Hz / q.numPoints;
+            const std::size_t w = windowOf(firstOr(q.estimatedPassbandEdge_Hz, 0.0), bin, n, true);
+            const double ripple = rowRipple(total, w);
+            if (passbandRipple_dB) *passbandRipple_dB = ripple;
+            st = (!c.designOk || !within(ripple)) ? kRippleFail : provisional;
+            if (st == 0) writeTaps(c.taps21, coef21, 21, coef21Size);
+        }
+    } catch (...) {
+        st = kRippleFail;
+    }
+    if (status) *status = st;
+}
+
+TALVIK_API void selvo_complete_response_rx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t adcRate_Hz,
+                                           uint8_t isHighPower, uint8_t isTia, const uint8_t* decimation,
+                                           uint8_t hb012, uint8_t hb34, uint8_t hb56, uint8_t wblpf,
+                                           uint8_t compensationPosition, uint8_t nbCompensationEnable,
+                                           int8_t* status, double* frequency, double* response)
+{
+    int8_t st = kRippleFail;
+    if (frequency) std::memset(frequency, 0, kResponsePoints * sizeof(double));
+    if (response) std::memset(response, 0, kResponsePoints * sizeof(double));
+    try {
+        if (decimation == nullptr || frequency == nullptr || response == nullptr) throw std::invalid_argument("null");
+        const int8_t low = lowRateStatus(analogCorner_Hz, adcRate_Hz, isTia, decimation, compensationPosition);
+        if (low != 0) {
+            st = low;
+        } else if ((compensationPosition == 1 || compensationPosition == 2) && adcRate_Hz != 0 &&
+                   !anyZero(decimation)) {
+            quillon q = rxRecord(analogCorner_Hz, rfBandwidth_Hz, adcRate_Hz, isHighPower, isTia, decimation, hb012,
+                                 hb34, hb56, wblpf, compensationPosition, nbCompensationEnable);
+            q.numPoints = static_cast<double>(kResponsePoints);
+            RealDft dft(kResponsePoints);
+            RxPathResponses r = Rx_GenerateResponsesRx(q, &dft);
+            const RxCompensation c = Rx_GenerateFilterInternalRx(q, r);
+            const std::size_t n = r.grid.size() < kResponsePoints ? r.grid.size() : kResponsePoints;
+            castf_get(c.compensatedPath, r.grid.data(), n, response);
+            std::memcpy(frequency, r.grid.data(), n * sizeof(double));
+            const double bin = q.converterRate_Hz / q.numPoints;
+            std::vector<double> head(response, response + n);
+            const double ripple = rowRipple(head, windowOf(rfBandwidth_Hz / 2.0, bin, n, true));
+            st = (c.designOk && within(ripple)) ? 0 : kRippleFail;
+        }
+    } catch (...) {
+        st = kRippleFail;
+        if (frequency) std::memset(frequency, 0, kResponsePoints * sizeof(double));
+        if (response) std::memset(response, 0, kResponsePoints * sizeof(double));
+    }
+    if (status) *status = st;
+}
+
+namespace {
+
+quillon txRecord(int32_t corner, uint32_t bw, uint32_t dac, const uint8_t* f, uint8_t int3, uint8_t wblpf,
+                 uint8_t design21, uint8_t design13)
+{
+    quillon q = c_quillon_quillon();
+    q.rfChannelBandwidth_Hz = bw;
+    q.analogFilterCorner_Hz = static_cast<double>(static_cast<uint32_t>(corner));
+    q.converterRate_Hz = dac;
+    q.int3sinc3Select = int3 ? 1.0 : 0.0;
+    q.isWblpfEnabled = wblpf ? 1.0 : 0.0;
+    q.isMagComp21Enabled = design21 ? 1.0 : 0.0;
+    q.designMagComp13 = design13 != 0;
+    for (int i = 0; i < 18; ++i) q.stageFactors[static_cast<std::size_t>(i)] = f[i];
+    return q;
+}
+
+// The ripple window of the transmit designs: the last design's passband
+// edge, or 50 MHz when no edge was estimated.
+std::size_t txWindow(const quillon& q, std::size_t n)
+{
+    double e = firstOr(q.estimatedPassbandEdge_Hz, 0.0);
+    if (e == 0.0) e = 50000000.0;
+    return windowOf(e, q.converterRate_Hz / q.numPoints, n, false);
+}
+
+}  // namespace
+
+TALVIK_API void selvo_design_filter_tx(int32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
+                                       const uint8_t* interpolation, uint8_t int3sinc3, uint8_t wblpf,
+                                       uint8_t design21, uint8_t design13, int32_t* coef21, int32_t* coef21Size,
+                                       int32_t* coef13, int32_t* coef13Size, int8_t* status,
+                                       double* ripple21_dB, double* ripple13_dB)
+{
+    int8_t st = kRippleFail;
+    if (ripple13_dB) *ripple13_dB = -1.0;
+    if (ripple21_dB) *ripple21_dB = NAN;
+    if (coef13) std::memset(coef13, 0, 13 * sizeof(int32_t));
+    if (coef13Size) coef13Size[0] = 1, coef13Size[1] = 13;
+    if (coef21) std::memset(coef21, 0, 21 * sizeof(int32_t));
+    if (coef21Size) coef21Size[0] = 1, coef21Size[1] = 2;
+    try {
+        if (interpolation == nullptr || coef21 == nullptr || coef13 == nullptr) throw std::invalid_argument("null");
+        if (dacRate_Hz != 0 && !anyZero(interpolation)) {
+            quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
+                                 design21, design13);
+            RealDft dft(kDesignPoints);
+            TxPathResponses r = Tx_GenerateResponsesTx(q, &dft);
+            const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r);
+            bool ok = f21.designOk;
+            const castf* post = &r.post;
+            Tx13Filter f13;
+            double ripple13 = -1.0;
+            if (q.designMagComp13) {
+                f13 = b_Tx_GenerateFilterInternalTx(q, r.whole, r.grid);
+                ok = ok && f13.designOk;
+                if (f13.designOk) writeTaps(f13.taps, coef13, 13, coef13Size);
+                post = &f13.post13;
+                ripple13 = pathRipple(f13.post13, r.grid, txWindow(q, r.grid.size()));
+                if (ripple13_dB) *ripple13_dB = ripple13;
+            }
+            writeTaps(f21.taps, coef21, 21, coef21Size);
+            const double ripple21 = pathRipple(*post, r.grid, txWindow(q, r.grid.size()));
+            if (ripple21_dB) *ripple21_dB = ripple21;
+            const double judged = q.designMagComp13 ? ripple13 : ripple21;
+            st = (ok && within(judged)) ? 0 : kRippleFail;
+        }
+    } catch (...) {
+        st = kRippleFail;
+    }
+    if (status) *status = st;
+}
+
+TALVIK_API void selvo_complete_response_tx(int32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
+                                           const uint8_t* interpolation, uint8_t int3sinc3, uint8_t wblpf,
+                                           uint8_t design21, uint8_t design13, int8_t* status, double* frequency,
+                                           double* response)
+{
+    int8_t st = kRippleFail;
+    try {
+        if (interpolation == nullptr || frequency == nullptr || response == nullptr) throw std::invalid_argument("null");
+        std::memset(frequency, 0, kResponsePoints * sizeof(double));
+        std::memset(response, 0, kResponsePoints * sizeof(double));
+        if (dacRate_Hz != 0 && !anyZero(interpolation)) {
+            quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
+                                 design21, design13);
+            q.numPoints = static_cast<double>(kResponsePoints);
+            RealDft dft(kResponsePoints);
+            TxPathResponses r = Tx_GenerateResponsesTx(q, &dft);
+            const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r);
+            bool ok = f21.designOk;
+            bool rippleOk = true;
+            if (q.designMagComp13) {
+                castf copy = r.whole;  // rows are shared, not copied
+                const Tx13Filter f13 = b_Tx_GenerateFilterInternalTx(q, copy, r.grid);
+                ok = ok && f13.designOk;
+                rippleOk = within(pathRipple(f13.post13, r.grid, txWindow(q, r.grid.size())));
+            }
+            const std::size_t n = r.grid.size() < kResponsePoints ? r.grid.size() : kResponsePoints;
+            castf_get(r.whole, r.grid.data(), n, response);
+            std::memcpy(frequency, r.grid.data(), n * sizeof(double));
+            st = (ok && rippleOk) ? 0 : kRippleFail;
+        }
+    } catch (...) {
+        st = kRippleFail;
+        if (frequency) std::memset(frequency, 0, kResponsePoints * sizeof(double));
+        if (response) std::memset(response, 0, kResponsePoints * sizeof(double));
+    }
+    if (status) *status = st;
+}
+
+TALVIK_API int8_t selvo_generate_rx_compmag_filter(const rx_mag_comp_filter_config* c, int32_t* coef21,
+                                                   int32_t* coef13)
+{
+    filterdesigner_initialize();
+    int8_t st = kRippleFail;
+    int32_t size21[2], size13[2];
+    double ripple = 0.0, gain = 0.0;
+    if (c != nullptr) {
+        selvo_design_filter_rx(static_cast<uint32_t>(c->analogFilterCorner_Hz), c->rfChannelBandwidth_Hz,
+                               static_cast<uint32_t>(c->adcRate_Hz), c->isHighPowerAdc, c->isTiaFilter,
+                               c->decimations, c->hb012, c->hb34, c->hb56, c->isWblpfEnabled, c->magCompPosition,
+                               c->isMagComp13Enabled, coef21, size21, coef13, size13, &st, &ripple, &gain);
+    }
+    filterdesigner_terminate();
+    return st;
+}
+
+TALVIK_API int8_t selvo_generate_tx_compmag_filter(const tx_mag_comp_filter_config* c, int32_t* coef21,
+                                                   int32_t* coef13)
+{
+    filterdesigner_initialize();
+    int8_t st = kRippleFail;
+    int32_t size21[2], size13[2];
+    double r21 = 0.0, r13 = 0.0;
+    if (c != nullptr) {
+        selvo_design_filter_tx(c->analogFilterCorner_Hz, c->rfChannelBandwidth_Hz, static_cast<uint32_t>(c->dacRate_Hz),
+                               c->interpolations, c->int3sinc3Select ? 1 : 0, c->isWblpfEnabled,
+                               c->isMagComp21Enabled, c->isMagComp13Enabled, coef21, size21, coef13, size13, &st,
+                               &r21, &r13);
+    }
+    filterdesigner_terminate();
+    return st;
+}
+
+TALVIK_API int8_t selvo_generate_rx_complete_response(const rx_mag_comp_filter_config* c, double* response,
+                                                      double* frequency)
+{
+    filterdesigner_initialize();
+    int8_t st = kRippleFail;
+    if (c != nullptr) {
+        selvo_complete_response_rx(static_cast<uint32_t>(c->analogFilterCorner_Hz), c->rfChannelBandwidth_Hz,
+                                   static_cast<uint32_t>(c->adcRate_Hz), c->isHighPowerAdc, c->isTiaFilter,
+                                   c->decimations, c->hb012, c->hb34, c->hb56, c->isWblpfEnabled,
+                                   c->magCompPosition, c->isMagComp13Enabled, &st, frequency, response);
+    }
+    filterdesigner_terminate();
+    return st;
+}
+
+TALVIK_API int8_t selvo_generate_tx_complete_response(const tx_mag_comp_filter_config* c, double* response,
+                                                      double* frequency)
+{
+    filterdesigner_initialize();
+    int8_t st = kRippleFail;
+    if (c != nullptr) {
+        selvo_complete_response_tx(c->analogFilterCorner_Hz, c->rfChannelBandwidth_Hz,
+                                   static_cast<uint32_t>(c->dacRate_Hz), c->interpolations,
+                                   c->int3sinc3Select ? 1 : 0, c->isWblpfEnabled, c->isMagComp21Enabled,
+                                   c->isMagComp13Enabled, &st, frequency, response);
+    }
+    filterdesigner_terminate();
+    return st;
+}
+
+}  // extern "C"

@@ -1,0 +1,71 @@
+#ifndef SELVO_MODEL_CASTF_H
+#define SELVO_MODEL_CASTF_H
+
+// Cascade of stage responses. Each stage is its magnitude response in dB over
+// one period of its own rate, N points; the chain response at a frequency is
+// the sum of every stage read at the nearest bin of that frequency folded into
+// the stage's period.
+//
+// Rows are shared, immutable vectors: copying a cascade or taking its leading
+// stages never copies a row (a 4194304-point row is 32 MiB).
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "model/FixedTables.h"
+
+namespace selvo {
+
+class RealDft;
+
+using StageRow = std::shared_ptr<const std::vector<double>>;
+
+struct castf {
+    double pointCount = 0.0;
+    double stageCount = 0.0;
+    std::vector<double> stageRate_Hz;
+    std::vector<StageRow> stageResponse_dB;  // one row of pointCount values per stage
+};
+
+// The empty cascade: no stage, the given rate as placeholder and a 1 x 1 row [0].
+castf cast(double pointCount, double rate_Hz);
+
+// Row of a stage: taps divided by their sum, N-point transform (zero-padded or
+// cut), 20 log10 of the magnitude. A zero tap sum gives a NaN row.
+// `dft` may be null; pass a plan of length N to reuse it across stages.
+StageRow stageRow(const double* taps, std::size_t count, std::size_t n, RealDft* dft);
+
+// Append members. All throw std::invalid_argument when pointCount is not a
+// whole number of 1 or more, and std::bad_alloc when memory runs out.
+void castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, RealDft* dft = nullptr);
+void b_castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, RealDft* dft = nullptr);
+void c_castfappend(castf& c, const FixedTable& taps, double rate_Hz, RealDft* dft = nullptr);
+void d_castfappend(castf& c, const FixedTable& taps, double rate_Hz, RealDft* dft = nullptr);
+void e_castfappend(castf& c, const double (&taps)[13], double rate_Hz, RealDft* dft = nullptr);
+void f_castfappend(castf& c, const double (&taps)[21], double rate_Hz, RealDft* dft = nullptr);
+
+// Append an already computed row (it must hold pointCount values).
+void castfAppendRow(castf& c, StageRow row, double rate_Hz);
+
+// Chain response in dB at each frequency (out has n entries). A stage whose
+// rate is 0 or not finite, or a NaN frequency, gives NaN: such a chain has no
+// meaningful response and must not pass as one.
+void castf_get(const castf& c, const double* f, std::size_t n, double* out);
+std::vector<double> castf_get(const castf& c, const std::vector<double>& f);
+
+// One stage alone (1-based stage number, compared exactly); no match gives zeros.
+void castf_get_ind(const castf& c, const double* f, std::size_t n, double stage, double* out);
+std::vector<double> castf_get_ind(const castf& c, const std::vector<double>& f, double stage);
+
+// Storage for a row of n doubles (zeros).
+std::vector<double> newRow(std::size_t n);
+
+// The first k stages of c (rows shared); k above the stage count takes them all.
+castf castfLeading(const castf& c, std::size_t k);
+
+std::size_t castfStages(const castf& c);
+
+}  // namespace selvo
+
+#endif

@@ -1,0 +1,122 @@
+#include "model/Compensation.h"
+
+#include <cmath>
+
+#include "model/Remez.h"
+#include "model/Rounding.h"
+
+namespace selvo {
+
+namespace {
+
+// First 1-based index i with |h[i-1]| >= threshold; 0 when none.
+std::size_t firstAtLeast(const std::vector<double>& h, double threshold)
+{
+    for (std::size_t i = 0; i < h.size(); ++i)
+        if (std::fabs(h[i]) >= threshold) return i + 1;
+    return 0;
+}
+
+}  // namespace
+
+EdgeEstimate FilterDesigner_estimateTransi(quillon& q, const std::vector<double>& h, double filterRate,
+                                           double dacRate, double bandwidth)
+{
+    const double d = dacRate / q.numPoints;
+    const double b = std::floor((filterRate / 2.0) / d);
+    const double w = std::floor((bandwidth / 2.0) / d);
+    const double l = std::floor(50000000.0 / d);
+    const std::size_t pi = firstAtLeast(h, q.passbandThreshold_dB);
+    bool hasP = pi != 0;
+    double p = static_cast<double>(pi);
+    if (b > w) {
+        p = hasP ? std::max(p, w) : w;
+        hasP = true;
+    }
+    EdgeEstimate e;
+    bool hasS = false;
+    double s = 0.0;
+    if (hasP) {
+        s = p + std::floor(3.0 * (b - p) / 4.0);
+        hasS = true;
+    }
+    const std::size_t k = firstAtLeast(h, q.stopbandThreshold_dB);
+    if (k != 0) {
+        s = hasS ? std::min(s, static_cast<double>(k)) : static_cast<double>(k);
+        hasS = true;
+    }
+    if (hasS && s > l) {
+        p = l;
+        hasP = true;
+    }
+    if (hasP) e.passbandBin.assign(1, p);
+    e.hasStopband = hasS;
+    e.stopbandBin = s;
+    q.estimatedPassbandEdge_Hz.clear();
+    if (hasP) q.estimatedPassbandEdge_Hz.push_back(p * d);
+    return e;
+}
+
+CompensationDesign designAgainstPath(const quillon& q, const std::vector<double>& h, double filterRate,
+                                     double passbandCount, double stopbandStart, std::size_t numTaps,
+                                     double gridStep)
+{
+    CompensationDesign out;
+    const double d = q.converterRate_Hz / q.numPoints;
+    const double b = std::floor((filterRate / 2.0) / d);
+    if (!(b >= 1.0) || !std::isfinite(b)) return out;
+    // Bins past the response row have no target; the lists stop there.
+    const std::size_t last = h.empty() ? 0 : h.size() - 1;
+    const std::size_t pCount = clampCount(passbandCount, last + 1);
+    RemezSpec s;
+    s.numTaps = numTaps;
+    s.gridStep = gridStep;
+    for (std::size_t k = 0; k < pCount; ++k) {
+        const double g = std::pow(10.0, h[k] / 20.0);
+        s.pointFreq.push_back(static_cast<double>(k) / b);
+        s.pointDesired.push_back(std::fabs(1.0 / g) * q.passbandGain);
+        s.pointWeight.push_back(q.designPassbandWeight);
+    }
+    if (stopbandStart >= 0.0 && std::isfinite(stopbandStart)) {
+        const double stopEnd = std::min(b, static_cast<double>(last));
+        for (double k = stopbandStart; k <= stopEnd; k += 1.0) {
+            s.pointFreq.push_back(k / b);
+            s.pointDesired.push_back(q.stopbandLevel * 0.0);
+            s.pointWeight.push_back(q.designStopbandWeight);
+        }
+    }
+    s.bandEdges = {0.0, (passbandCount - 1.0) / b, stopbandStart / b, 1.0};
+    const RemezResult r = remezDesign(s);
+    out.ok = r.ok;
+    out.taps = r.taps;
+    return out;
+}
+
+CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const std::vector<double>& h, double filterRate,
+                                                 std::size_t numTaps)
+{
+    q.passbandThreshold_dB = 0.2;
+    q.stopbandThreshold_dB = 15.0;
+    const EdgeEstimate e = FilterDesigner_estimateTransi(q, h, filterRate, q.converterRate_Hz, q.rfChannelBandwidth_Hz);
+    q.estimatedPassbandBin = e.passbandBin;
+    q.estimatedStopbandBin = e.hasStopband ? e.stopbandBin : 0.0;
+    const double d = q.converterRate_Hz / q.numPoints;
+    double s = std::ceil(q.defaultStopbandEdge_Hz / d);
+    double p = std::min(std::floor(q.defaultPassbandEdge_Hz / d), s - 1.0);
+    // Without a passband estimate the default edges stand.
+    if (q.useEstimatedEdges && !e.passbandBin.empty() && e.hasStopband) {
+        s = e.stopbandBin;
+        p = e.passbandBin[0];
+    }
+    const double step = numTaps == 13 ? 1.0 / 96.0 : 1.0 / 160.0;
+    return designAgainstPath(q, h, filterRate, p, s, numTaps, step);
+}
+
+std::vector<double> quantiseCompensation(const std::vector<double>& taps)
+{
+    std::vector<double> q(taps.size());
+    for (std::size_t i = 0; i < taps.size(); ++i) q[i] = std::floor(taps[i] * 32768.0 + 0.5);
+    return q;
+}
+
+}  // namespace selvo

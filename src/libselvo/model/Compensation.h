@@ -1,0 +1,62 @@
+#ifndef SELVO_MODEL_COMPENSATION_H
+#define SELVO_MODEL_COMPENSATION_H
+
+// Magnitude-compensation design: edge estimate of a path response and the
+// equiripple design of the 21- or 13-tap filter that flattens it.
+
+#include <cstddef>
+#include <vector>
+
+#include "model/Quillon.h"
+
+namespace selvo {
+
+struct EdgeEstimate {
+    std::vector<double> passbandBin;  // 0 or 1 value: 1-based count of passband bins
+    bool hasStopband = false;
+    double stopbandBin = 0.0;
+};
+
+// Transmit edge estimate on H (dB, record grid) for a filter at rate R.
+// Writes estimatedPassbandEdge_Hz.
+EdgeEstimate FilterDesigner_estimateTransi(quillon& q, const std::vector<double>& h, double filterRate,
+                                           double dacRate, double bandwidth);
+
+struct CompensationDesign {
+    bool ok = false;            // false: the equiripple design failed
+    std::vector<double> taps;   // real taps (numTaps values when ok)
+};
+
+// Equiripple design against the inverse of H over bins 0 .. p-1 and zero over
+// bins s .. B (B = bin of half the filter rate), frequencies normalised by B.
+CompensationDesign designAgainstPath(const quillon& q, const std::vector<double>& h, double filterRate,
+                                     double passbandCount, double stopbandStart, std::size_t numTaps,
+                                     double gridStep);
+
+// Transmit members: thresholds 0.2 / 15, edge estimate, design. When the
+// estimate finds no passband the record's default edges are used.
+CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const std::vector<double>& h, double filterRate,
+                                                 std::size_t numTaps);
+inline CompensationDesign c_FilterDesigner_DesignCompensa(quillon& q, const std::vector<double>& h, double rate)
+{
+    return FilterDesigner_DesignCompensa(q, h, rate, 21);
+}
+inline CompensationDesign d_FilterDesigner_DesignCompensa(quillon& q, const std::vector<double>& h, double rate)
+{
+    return FilterDesigner_DesignCompensa(q, h, rate, 13);
+}
+inline CompensationDesign e_FilterDesigner_DesignCompensa(quillon& q, const std::vector<double>& h, double rate)
+{
+    return FilterDesigner_DesignCompensa(q, h, rate, 21);
+}
+inline CompensationDesign f_FilterDesigner_DesignCompensa(quillon& q, const std::vector<double>& h, double rate)
+{
+    return FilterDesigner_DesignCompensa(q, h, rate, 13);
+}
+
+// floor(h * 32768 + 0.5) for every tap.
+std::vector<double> quantiseCompensation(const std::vector<double>& taps);
+
+}  // namespace selvo
+
+#endif

@@ -1,0 +1,170 @@
+#include "model/Dft.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace selvo {
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+bool isPow2(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
+
+// 20 log10 |v|: from the squared magnitude where that is safely in range,
+// from the overflow-safe hypotenuse otherwise.
+inline double magnitudeDbOf(const std::complex<double>& v)
+{
+    const double p = v.real() * v.real() + v.imag() * v.imag();
+    if (p > 1e-290 && p < 1e290) return 4.3429448190325182 * std::log(p);  // 10 / ln 10
+    return 20.0 * std::log10(std::hypot(v.real(), v.imag()));
+}
+}  // namespace
+
+RealDft::RealDft(std::size_t n) : n_(n), pow2_(isPow2(n) && n >= 4)
+{
+    if (n == 0) throw std::invalid_argument("transform length 0");
+    if (pow2_) {
+        const std::size_t q = n / 4;
+        cosQuarter_.resize(q + 1);
+        // Each entry from its own angle; sines come from the mirrored cosine,
+        // so both stay exact to the last bit near the axes.
+        for (std::size_t k = 0; k <= q; ++k) {
+            if (2 * k <= q)
+                cosQuarter_[k] = std::cos(kTwoPi * static_cast<double>(k) / static_cast<double>(n));
+            else
+                cosQuarter_[k] = std::sin(kTwoPi * static_cast<double>(q - k) / static_cast<double>(n));
+        }
+    }
+}
+
+void RealDft::directBin(const double* x, std::size_t count, std::size_t k, std::complex<double>& out) const
+{
+    double re = 0.0, im = 0.0;
+    const std::size_t m = count < n_ ? count : n_;
+    for (std::size_t j = 0; j < m; ++j) {
+        if (x[j] == 0.0) continue;
+        // Reduce k*j modulo n exactly before forming the angle.
+        const unsigned long long idx =
+            (static_cast<unsigned long long>(k) * static_cast<unsigned long long>(j)) % n_;
+        const double a = kTwoPi * static_cast<double>(idx) / static_cast<double>(n_);
+        re += x[j] * std::cos(a);
+        im -= x[j] * std::sin(a);
+    }
+    out = {re, im};
+}
+
+void RealDft::prepare(std::size_t count)
+{
+    std::size_t m = count < n_ ? count : n_;
+    std::size_t len = 1;
+    while (len < m) len <<= 1;
+    if (len < 2) len = 2 <= n_ ? 2 : 1;
+    if (len == len_) return;
+    len_ = len;
+    unsigned bits = 0;
+    while ((std::size_t{1} << bits) < len) ++bits;
+    twiddle_.resize(len / 2);
+    for (std::size_t t = 0; t < len / 2; ++t) {
+        const std::size_t idx = t * (n_ / len);
+        twiddle_[t] = {cosAt(idx), -sinAt(idx)};
+    }
+    bitrev_.resize(len);
+    for (std::size_t i = 0; i < len; ++i) {
+        std::size_t r = 0, v = i;
+        for (unsigned b = 0; b < bits; ++b) { r = (r << 1) | (v & 1); v >>= 1; }
+        bitrev_[i] = r;
+    }
+    block_.resize(len);
+}
+
+void RealDft::block(const double* x, std::size_t count, std::size_t b)
+{
+    const std::size_t len = len_;
+    const std::size_t m = count < n_ ? count : n_;
+    // Pre-twiddle by W_n^{j b}: a running product restarted from the exact
+    // table every 16 taps keeps the error near 16 ulp.
+    const double wbr = cosAt(b & (n_ - 1)), wbi = -sinAt(b & (n_ - 1));
+    double tr = 1.0, ti = 0.0;
+    for (std::size_t j = 0; j < len; ++j) {
+        if ((j & 15) == 0) {
+            const std::size_t idx = (j * b) & (n_ - 1);
+            tr = cosAt(idx);
+            ti = -sinAt(idx);
+        }
+        std::complex<double> v(0.0, 0.0);
+        if (j < m) v = {x[j] * tr, x[j] * ti};
+        block_[bitrev_[j]] = v;
+        const double nr = tr * wbr - ti * wbi;
+        ti = tr * wbi + ti * wbr;
+        tr = nr;
+    }
+    // L-point radix-2 FFT; W_L^t = W_n^{t n / L}.
+    for (std::size_t span = 1; span < len; span <<= 1) {
+        const std::size_t stride = len / (2 * span);
+        for (std::size_t k = 0; k < span; ++k) {
+            const double wr = twiddle_[k * stride].real(), wi = twiddle_[k * stride].imag();
+            for (std::size_t start = 0; start < len; start += 2 * span) {
+                std::complex<double>& a = block_[start + k];
+                std::complex<double>& c = block_[start + k + span];
+                const double br = c.real() * wr - c.imag() * wi;
+                const double bi = c.real() * wi + c.imag() * wr;
+                c = {a.real() - br, a.imag() - bi};
+                a = {a.real() + br, a.imag() + bi};
+            }
+        }
+    }
+}
+
+void RealDft::transform(const double* x, std::size_t count, std::complex<double>* out)
+{
+    if (!pow2_) {
+        for (std::size_t k = 0; k < n_; ++k) directBin(x, count, k, out[k]);
+        return;
+    }
+    prepare(count);
+    const std::size_t blocks = n_ / len_;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        block(x, count, b);
+        for (std::size_t a = 0; a < len_; ++a) out[b + blocks * a] = block_[a];
+    }
+}
+
+void RealDft::magnitudeDb(const double* x, std::size_t count, double* outDb)
+{
+    if (!pow2_) {
+        std::complex<double> v;
+        for (std::size_t k = 0; k < n_; ++k) {
+            directBin(x, count, k, v);
+            outDb[k] = magnitudeDbOf(v);
+        }
+        return;
+    }
+    prepare(count);
+    const std::size_t blocks = n_ / len_;
+    // A real input has X[n - k] = conj X[k]: block M - b mirrors block b.
+    // Blocks are done in groups so that the interleaved writes land in
+    // contiguous runs rather than one page per value.
+    const std::size_t last = blocks / 2;
+    constexpr std::size_t kGroup = 64;
+    group_.resize(kGroup * len_);
+    for (std::size_t b0 = 0; b0 <= last; b0 += kGroup) {
+        const std::size_t g = (last + 1 - b0) < kGroup ? (last + 1 - b0) : kGroup;
+        for (std::size_t i = 0; i < g; ++i) {
+            block(x, count, b0 + i);
+            for (std::size_t a = 0; a < len_; ++a) group_[a * kGroup + i] = magnitudeDbOf(block_[a]);
+        }
+        for (std::size_t a = 0; a < len_; ++a) {
+            const double* src = &group_[a * kGroup];
+            double* dst = outDb + blocks * a + b0;
+            for (std::size_t i = 0; i < g; ++i) dst[i] = src[i];
+            // Mirror: bin (M - b) + M (L - 1 - a) for b = b0 + i, skipping b = 0 and b = M/2.
+            double* mir = outDb + blocks * (len_ - 1 - a) + blocks;
+            for (std::size_t i = 0; i < g; ++i) {
+                const std::size_t b = b0 + i;
+                if (b != 0 && 2 * b != blocks) *(mir - b) = src[i];
+            }
+        }
+    }
+}
+
+}  // namespace selvo

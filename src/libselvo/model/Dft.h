@@ -1,0 +1,70 @@
+#ifndef SELVO_MODEL_DFT_H
+#define SELVO_MODEL_DFT_H
+
+// Discrete Fourier transform of short real tap vectors, zero-padded (or cut)
+// to the transform length n.
+//
+// For a power-of-two n the input occupies only the first L (a power of two
+// covering the taps) of n samples, so the transform splits into n / L
+// interleaved L-point FFTs: with M = n / L and k = b + M a,
+//   X[b + M a] = sum_{j<L} (x[j] W_n^{j b}) W_L^{j a}.
+// Each block stays in cache and the work is about n (1 + log2 L) operations.
+// Other lengths are summed directly, which is cheap for short filters.
+//
+// A RealDft holds its tables; build one per call and reuse it for every stage
+// of that call (a 4194304-point plan holds about 8 MiB).
+
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+namespace selvo {
+
+class RealDft {
+public:
+    explicit RealDft(std::size_t n);
+
+    std::size_t size() const { return n_; }
+
+    // out[k], k = 0 .. n-1: the n-point transform of x[0 .. count-1].
+    void transform(const double* x, std::size_t count, std::complex<double>* out);
+
+    // outDb[k] = 20 log10 |X[k]| for k = 0 .. n-1 (no floor).
+    void magnitudeDb(const double* x, std::size_t count, double* outDb);
+
+private:
+    void directBin(const double* x, std::size_t count, std::size_t k, std::complex<double>& out) const;
+    // Transform of block b into block_ (L values, a = 0 .. L-1).
+    void block(const double* x, std::size_t count, std::size_t b);
+    void prepare(std::size_t count);
+    // cos(2 pi k / n) and sin(2 pi k / n) for 0 <= k < n, from the quarter table.
+    double cosAt(std::size_t k) const
+    {
+        const std::size_t q = n_ / 4, h = n_ / 2;
+        if (k <= q) return cosQuarter_[k];
+        if (k <= h) return -cosQuarter_[h - k];
+        if (k <= 3 * q) return -cosQuarter_[k - h];
+        return cosQuarter_[n_ - k];
+    }
+    double sinAt(std::size_t k) const
+    {
+        const std::size_t q = n_ / 4, h = n_ / 2;
+        if (k <= q) return cosQuarter_[q - k];
+        if (k <= h) return cosQuarter_[k - q];
+        if (k <= 3 * q) return -cosQuarter_[3 * q - k];
+        return -cosQuarter_[k - 3 * q];
+    }
+
+    std::size_t n_;
+    bool pow2_;
+    std::vector<double> cosQuarter_;  // cos(2 pi k / n), k = 0 .. n/4
+    std::size_t len_ = 0;             // L of the current input
+    std::vector<std::complex<double>> twiddle_;  // W_L^t, t < L/2
+    std::vector<std::size_t> bitrev_;
+    std::vector<std::complex<double>> block_;
+    std::vector<double> group_;
+};
+
+}  // namespace selvo
+
+#endif

@@ -1,0 +1,261 @@
+#include "model/PathModels.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+#include "model/Compensation.h"
+#include "model/Dft.h"
+#include "model/FrontEnd.h"
+#include "model/Kernels.h"
+#include "model/Rounding.h"
+#include "model/StageCascades.h"
+
+namespace selvo {
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<double> factorsOf(const quillon& q)
+{
+    if (q.stageFactors.size() < 18) throw std::invalid_argument("a path needs 18 stage factors");
+    return q.stageFactors;
+}
+
+StageRow share(std::vector<double>&& v) { return std::make_shared<const std::vector<double>>(std::move(v)); }
+
+// Rows of the 13-tap table: taps 1 to 7 for M = 2 .. 10, mirrored.
+const double kFixed13[9][7] = {
+    {-25, -492, 2666, -2963, -7250, 19328, 43009},  {-320, 640, 2010, -5122, -5816, 20661, 41430},
+    {-353, 736, 2087, -5449, -6180, 20889, 42075},  {-375, 806, 2101, -5633, -6307, 21016, 42320},
+    {-387, 846, 2109, -5739, -6381, 21089, 42462},  {-395, 871, 2114, -5804, -6431, 21135, 42555},
+    {-400, 887, 2119, -5848, -6466, 21166, 42620},  {-404, 898, 2122, -5878, -6492, 21187, 42667},
+    {-406, 907, 2125, -5900, -6511, 21202, 42701},
+};
+
+std::size_t points(const quillon& q)
+{
+    const std::size_t n = pointCountOf(q.numPoints);
+    if (n == 0) throw std::invalid_argument("model point count must be a whole number of 1 or more");
+    return n;
+}
+
+}  // namespace
+
+bool fixed13TapFilter(double m, double (&taps)[13])
+{
+    for (int k = 2; k <= 10; ++k) {
+        if (m == static_cast<double>(k)) {
+            for (int i = 0; i < 7; ++i) {
+                taps[i] = kFixed13[k - 2][i];
+                taps[12 - i] = kFixed13[k - 2][i];
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+double rowRipple(const std::vector<double>& v, std::size_t count)
+{
+    if (count > v.size()) count = v.size();
+    double lo = 0.0, hi = 0.0;
+    if (count == 0 || !rangeSkippingNaN(v.data(), count, lo, hi)) return kNaN;
+    return hi - lo;
+}
+
+double pathRipple(const castf& c, const std::vector<double>& grid, std::size_t count)
+{
+    if (count > grid.size()) count = grid.size();
+    std::vector<double> out(count);
+    castf_get(c, grid.data(), count, out.data());
+    return rowRipple(out, count);
+}
+
+RxPathResponses Rx_GenerateResponsesRx(const quillon& q, RealDft* dft)
+{
+    const std::size_t n = points(q);
+    std::unique_ptr<RealDft> own;
+    if (dft == nullptr || dft->size() != n) {
+        own = std::make_unique<RealDft>(n);
+        dft = own.get();
+    }
+    const double fs = q.converterRate_Hz;
+    RxPathResponses r;
+    r.grid = freqvec_get(fs, q.numPoints);
+    std::vector<double> fe, adc;
+    rxtiastf_tf(isLowPower(q), isBiquad(q), r.grid, fe, adc, fs, q.adcModelBandwidth_Hz, q.analogFilterCorner_Hz);
+    fe.resize(n, kNaN);  // a grid shorter than N (bad rate) leaves no usable row
+    adc.resize(n, kNaN);
+    const std::vector<double> f = factorsOf(q);
+    RxCascades c = casrxtf_init(f.data(), fs, q.numPoints, q.hb012, q.hb34, q.hb56, q.isWblpfEnabled, dft);
+    const std::size_t stages = castfStages(c.stages);
+    // With no stage the analog rows run at the ADC rate.
+    const double analogRate = stages > 0 ? c.stages.stageRate_Hz[0] : fs;
+    r.path.pointCount = q.numPoints;
+    r.path.stageRate_Hz = {analogRate, analogRate};
+    r.path.stageResponse_dB = {share(std::move(fe)), share(std::move(adc))};
+    for (std::size_t k = 0; k < stages; ++k) {
+        r.path.stageRate_Hz.push_back(c.stages.stageRate_Hz[k]);
+        r.path.stageResponse_dB.push_back(c.stages.stageResponse_dB[k]);
+    }
+    r.path.stageCount = static_cast<double>(stages + 2);
+    r.cascadeToPosition1 = std::move(c.cascadeToPosition1);
+    r.cascadeToPosition2 = std::move(c.cascadeToPosition2);
+    return r;
+}
+
+RxCompensation Rx_GenerateFilterInternalRx(quillon& q, const RxPathResponses& r)
+{
+    RxCompensation out;
+    const std::size_t n = r.grid.size();
+    const std::vector<double>& fe = *r.path.stageResponse_dB.at(0);
+    const std::vector<double>& adc = *r.path.stageResponse_dB.at(1);
+    out.analogSum.resize(n);
+    for (std::size_t i = 0; i < n; ++i) out.analogSum[i] = fe[i] + adc[i];
+    const std::vector<double>& f = q.stageFactors;
+    const double fs = q.converterRate_Hz;
+    const double d = fs / q.numPoints;
+    const castf* lead = nullptr;
+    double cap = 0.0;
+    if (q.magCompPosition == 1.0) {
+        out.rate = fs / (f[0] * f[1]);
+        lead = &r.cascadeToPosition1;
+        cap = 50000000.0;
+    } else if (q.magCompPosition == 2.0) {
+        out.rate = fs / (f[0] * f[1] * f[2] * f[3] * f[4]);
+        lead = &r.cascadeToPosition2;
+        cap = 20000000.0;
+    }
+    castf leading;
+    if (lead != nullptr) {
+        leading = *lead;
+        std::vector<double> h(n);
+        castf_get(leading, r.grid.data(), n, h.data());
+        for (std::size_t i = 0; i < n; ++i) h[i] += out.analogSum[i];
+        q.stopbandThreshold_dB = 15.0;
+        double lambda;
+        if (isTia(q)) {
+            lambda = std::min(q.analogFilterCorner_Hz / 2.0, cap);
+        } else {
+            lambda = std::min(q.analogFilterCorner_Hz, cap == 50000000.0 ? 70710678.11865476 : 28284271.247461904);
+        }
+        const double p = std::ceil(lambda / d);
+        q.estimatedPassbandBin.assign(1, p);
+        q.estimatedPassbandEdge_Hz.assign(1, p * d);
+        const double b = std::floor((out.rate / 2.0) / d);
+        const double m = p + std::floor(2.0 * (b - p) / 4.0);
+        double s = m;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (std::fabs(h[i]) >= q.stopbandThreshold_dB) {
+                s = std::min(m, static_cast<double>(i + 1));
+                break;
+            }
+        }
+        q.estimatedStopbandBin = s;
+        double sp = s, pp = p;
+        if (!q.useEstimatedEdges) {
+            sp = std::ceil(q.defaultStopbandEdge_Hz / d);
+            pp = std::min(std::floor(q.defaultPassbandEdge_Hz / d), sp - 1.0);
+        }
+        const CompensationDesign design = designAgainstPath(q, h, out.rate, pp, sp, 21, 1.0 / 160.0);
+        out.designOk = design.ok;
+        if (design.ok) out.taps21 = quantiseCompensation(design.taps);
+    }
+    if (q.isMagComp13Enabled == 1.0 && f.size() > 10 && f[10] > 1.0) {
+        double t13[13];
+        if (fixed13TapFilter(f[10], t13)) {
+            double prod = 1.0;
+            for (int i = 0; i < 11; ++i) prod *= f[static_cast<std::size_t>(i)];
+            out.rate13 = fs / prod;
+            out.taps13.assign(t13, t13 + 13);
+            for (double& v : out.taps13) v *= 32768.0;
+        }
+    }
+    out.compensatedPath = r.path;
+    castfappend(out.compensatedPath, out.taps21.data(), out.taps21.size(), out.rate);
+    out.compensatedLeading = std::move(leading);
+    if (lead != nullptr) b_castfappend(out.compensatedLeading, out.taps21.data(), out.taps21.size(), out.rate);
+    return out;
+}
+
+TxPathResponses Tx_GenerateResponsesTx(const quillon& q, RealDft* dft)
+{
+    const std::size_t n = points(q);
+    const double fs = q.converterRate_Hz;
+    TxPathResponses r;
+    r.grid = freqvec_get(fs, q.numPoints);
+    std::vector<double> dac, bb;
+    txdacabb_tf(r.grid, dac, bb, fs, q.analogFilterCorner_Hz);
+    dac.resize(n, kNaN);
+    bb.resize(n, kNaN);
+    const std::vector<double> f = factorsOf(q);
+    TxCascades c = casiqtxtf_init(f.data(), fs, q.numPoints, q.isWblpfEnabled, q.int3sinc3Select, dft);
+    const std::size_t stages = castfStages(c.whole);
+    const double rate = stages > 0 ? c.whole.stageRate_Hz[stages - 1] : fs;
+    const StageRow dacRow = share(std::move(dac));
+    const StageRow bbRow = share(std::move(bb));
+    r.whole = castfLeading(c.whole, stages);
+    castfAppendRow(r.whole, dacRow, rate);
+    castfAppendRow(r.whole, bbRow, rate);
+    r.post = castfLeading(c.postCompensation, castfStages(c.postCompensation));
+    castfAppendRow(r.post, dacRow, rate);
+    castfAppendRow(r.post, bbRow, rate);
+    return r;
+}
+
+TxFilter Tx_GenerateFilterInternalTx(quillon& q, TxPathResponses& r)
+{
+    TxFilter out;
+    if (q.isMagComp21Enabled != 1.0) return out;
+    const std::vector<double>& f = q.stageFactors;
+    out.rate = q.converterRate_Hz / (f[1] * f[0]);
+    const std::vector<double> h = castf_get(r.post, r.grid);
+    const CompensationDesign design = c_FilterDesigner_DesignCompensa(q, h, out.rate);
+    if (!design.ok) {
+        out.designOk = false;
+        return out;
+    }
+    out.taps = quantiseCompensation(design.taps);
+    b_castfappend(r.whole, out.taps.data(), out.taps.size(), out.rate);
+    b_castfappend(r.post, out.taps.data(), out.taps.size(), out.rate);
+    return out;
+}
+
+Tx13Filter b_Tx_GenerateFilterInternalTx(quillon& q, castf& whole, const std::vector<double>& grid)
+{
+    Tx13Filter out;
+    const std::vector<double>& f = q.stageFactors;
+    double prod = 1.0;
+    std::size_t c = 0;
+    for (std::size_t i = 0; i < 12; ++i) {
+        prod *= f[i];
+        if (f[i] != 1.0) ++c;
+    }
+    out.rate = q.converterRate_Hz / prod;
+    const std::size_t k = q.isMagComp21Enabled == 1.0 ? 1 : 0;
+    const std::size_t total = castfStages(whole);
+    const std::size_t take = std::min(total, c + k + 2);
+    castf sub;
+    sub.pointCount = whole.pointCount;
+    sub.stageCount = static_cast<double>(take);
+    sub.stageRate_Hz.assign(whole.stageRate_Hz.begin() + static_cast<std::ptrdiff_t>(total - take),
+                            whole.stageRate_Hz.begin() + static_cast<std::ptrdiff_t>(total));
+    sub.stageResponse_dB.assign(whole.stageResponse_dB.begin() + static_cast<std::ptrdiff_t>(total - take),
+                                whole.stageResponse_dB.begin() + static_cast<std::ptrdiff_t>(total));
+    const std::vector<double> h = castf_get(sub, grid);
+    const CompensationDesign design = d_FilterDesigner_DesignCompensa(q, h, out.rate);
+    out.designOk = design.ok;
+    out.post13 = sub;
+    if (!design.ok) return out;
+    out.taps = quantiseCompensation(design.taps);
+    double t13[13];
+    for (int i = 0; i < 13; ++i) t13[i] = out.taps[static_cast<std::size_t>(i)];
+    e_castfappend(whole, t13, out.rate);
+    b_castfappend(out.post13, out.taps.data(), out.taps.size(), out.rate);
+    return out;
+}
+
+}  // namespace selvo

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "model/FixedTables.h"
+#include "model/SigmaDelta.h"
+#include "selvo/filter_designer.h"
+
+using namespace selvo;
+
+namespace {
+
+const uint8_t kRxChain[18] = {6, 2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+const double kAdc = 2211840000.0;
+
+rx_mag_comp_filter_config rxConfig(int32_t corner, bool tia, uint8_t position, const uint8_t* chain = kRxChain)
+{
+    rx_mag_comp_filter_config c{};
+    c.analogFilterCorner_Hz = corner;
+    c.rfChannelBandwidth_Hz = 20000000;
+    c.adcRate_Hz = 2211840000ull;
+    c.isHighPowerAdc = true;
+    c.isTiaFilter = tia;
+    c.decimations = chain;
+    c.hb012 = 0;
+    c.hb34 = 3;
+    c.hb56 = 5;
+    c.magCompPosition = position;
+    return c;
+}
+
+bool isUnityDefault(const int32_t* c21)
+{
+    for (int i = 0; i < 21; ++i)
+        if (c21[i] != (i == 10 ? 8388608 : 0)) return false;
+    return true;
+}
+
+// |sum_n h_n e^{-j 2 pi f n / rate}| / |sum h|, in dB: a stage read at the
+// exact frequency, summed directly.
+double stageDb(const double* h, std::size_t n, double f, double rate)
+{
+    double s = 0.0;
+    std::complex<double> acc = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        s += h[k];
+        acc += h[k] * std::polar(1.0, -2.0 * M_PI * f * static_cast<double>(k) / rate);
+    }
+    return 20.0 * std::log10(std::abs(acc) / std::fabs(s));
+}
+
+double tableDb(FixedTableId id, double f, double rate)
+{
+    const FixedTable& t = fixedTable(id);
+    return stageDb(t.data(), t.size(), f, rate);
+}
+
+}  // namespace
+
+TEST(RxCompensation, LowRateTestsComeFirstAndKeepDefaults)
+{
+    struct Case {
+        int32_t corner;
+        bool tia;
+        uint8_t position;
+        int8_t expect;
+    };
+    // Low rate 2211840000 / 48 = 46080000 Hz; limit 40089600 Hz.
+    const Case cases[] = {
+        {41000000, true, 2, -3},
+        {41000000, false, 2, -3},  // the corner test comes before the biquad test
+        {40000000, false, 2, -4},
+        {40089600, false, 2, -4},  // equal to the limit passes the corner test
+    };
+    for (const Case& c : cases) {
+        const rx_mag_comp_filter_config cfg = rxConfig(c.corner, c.tia, c.position);
+        int32_t c21[21], c13[13];
+        for (int i = 0; i < 13; ++i) c13[i] = 7;
+        EXPECT_EQ(selvo_generate_rx_compmag_filter(&cfg, c21, c13), c.expect) << c.corner;
+        EXPECT_TRUE(isUnityDefault(c21));
+        for (int i = 0; i < 13; ++i) EXPECT_EQ(c13[i], 0);
+        std::vector<double> resp(SELVO_RESPONSE_POINTS, 1.0), freq(SELVO_RESPONSE_POINTS, 1.0);
+        EXPECT_EQ(selvo_generate_rx_complete_response(&cfg, resp.data(), freq.data()), c.expect);
+        EXPECT_EQ(resp, std::vector<double>(SELVO_RESPONSE_POINTS, 0.0));
+        EXPECT_EQ(freq, std::vector<double>(SELVO_RESPONSE_POINTS, 0.0));
+    }
+}
+
+TEST(RxCompensation, BadInputIsAFailureWithDefaults)
+{
+    uint8_t zero[18];
+    for (int i = 0; i < 18; ++i) zero[i] = kRxChain[i];
+    zero[7] = 0;
+    struct Case {
+        rx_mag_comp_filter_config cfg;
+        const char* what;
+    };
+    rx_mag_comp_filter_config noRate = rxConfig(40000000, true, 1);
+    noRate.adcRate_Hz = 0;
+    const Case cases[] = {
+        {rxConfig(40000000, true, 0), "position 0"},
+        {rxConfig(40000000, true, 3), "position 3"},
+        {rxConfig(40000000, true, 1, zero), "factor 0"},
+        {noRate, "rate 0"},
+    };
+    for (const Case& c : cases) {
+        int32_t c21[21], c13[13];
+        EXPECT_EQ(selvo_generate_rx_compmag_filter(&c.cfg, c21, c13), -1) << c.what;
+        EXPECT_TRUE(isUnityDefault(c21)) << c.what;
+    }
+    int32_t c21[21], c13[13];
+    EXPECT_EQ(selvo_generate_rx_compmag_filter(nullptr, c21, c13), -1);
+    rx_mag_comp_filter_config noChain = rxConfig(40000000, true, 1, nullptr);
+    EXPECT_EQ(selvo_generate_rx_compmag_filter(&noChain, c21, c13), -1);
+}
+
+TEST(RxCompensation, TypicalPathsMeetTheRippleIndependently)
+{
+    struct Case {
+        uint8_t position;
+        bool tia, highPower;
+        int32_t corner;
+    };
+    const Case cases[] = {
+        {1, true, true, 40000000},  {1, false, true, 40000000}, {1, true, false, 40000000},
+        {1, false, false, 60000000}, {2, true, true, 40000000},  {2, true, false, 40000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "position " << int(c.position) << " tia " << c.tia << " hp " << c.highPower);
+        rx_mag_comp_filter_config cfg = rxConfig(c.corner, c.tia, c.position);
+        cfg.isHighPowerAdc = c.highPower;
+        int32_t c21[21], c13[13];
+        ASSERT_EQ(selvo_generate_rx_compmag_filter(&cfg, c21, c13), 0);
+        for (int i = 0; i < 21; ++i) EXPECT_EQ(c21[i], c21[20 - i]);
+        const double h21[21] = {double(c21[0]),  double(c21[1]),  double(c21[2]),  double(c21[3]),  double(c21[4]),
+                                double(c21[5]),  double(c21[6]),  double(c21[7]),  double(c21[8]),  double(c21[9]),
+                                double(c21[10]), double(c21[11]), double(c21[12]), double(c21[13]), double(c21[14]),
+                                double(c21[15]), double(c21[16]), double(c21[17]), double(c21[18]), double(c21[19]),
+                                double(c21[20])};
+        // Passband edge of the design: ceil(lambda / bin) bins.
+        const double fc = c.corner;
+        const double lambda = c.tia ? std::min(fc / 2, c.position == 1 ? 50e6 : 20e6)
+                                    : std::min(fc, c.position == 1 ? 70710678.11865476 : 28284271.247461904);
+        const double bin = kAdc / 16384;
+        const int edge = static_cast<int>(std::ceil(lambda / bin));
+        const AbcdMatrix m = PelFsBW2ABCDc(kAdc, 20e6);
+        double lo = 1e9, hi = -1e9;
+        for (int k = 0; k < edge; ++k) {
+            const double f = k * bin;
+            double db = 0.0;
+            // Front end.
+            const double x = f / fc;
+            db += c.tia ? -10 * std::log10(1 + x * x)
+                        : -20 * std::log10(std::abs(std::complex<double>(1 - x * x, x / 0.707)));
+            // ADC.
+            if (c.highPower) {
+                const double v = f / kAdc;
+                double stf;
+                PelABCDc2STFNTF(m, &v, 1, &stf, nullptr);
+                db += stf;
+            } else if (f > 0) {
+                const double y = M_PI * f / kAdc;
+                db += 20 * std::log10(std::fabs(std::sin(y) / y));
+            }
+            // Stages before the filter: uv at fs, iv12 at fs/6; position 2 adds iv14, iv15.
+            db += tableDb(FixedTableId::uv, f, kAdc) + tableDb(FixedTableId::iv12, f, kAdc / 6);
+            double rate = kAdc / 12;
+            if (c.position == 2) {
+                db += tableDb(FixedTableId::iv14, f, kAdc / 12) + tableDb(FixedTableId::iv15, f, kAdc / 24);
+                rate = kAdc / 48;
+            }
+            db += stageDb(h21, 21, f, rate);
+            lo = std::min(lo, db);
+            hi = std::max(hi, db);
+        }
+        // The model reads stages at the nearest bin; exact frequencies may
+        // differ by a few thousandths of a dB.
+        EXPECT_LE(hi - lo, 0.1 + 0.005);
+    }
+}
+
+TEST(RxCompensation, ThirteenTapTableFilter)
+{
+    uint8_t chain[18];
+    for (int i = 0; i < 18; ++i) chain[i] = kRxChain[i];
+    chain[10] = 10;
+    rx_mag_comp_filter_config cfg = rxConfig(40000000, true, 1, chain);
+    cfg.isMagComp13Enabled = true;
+    int32_t c21[21], c13[13];
+    selvo_generate_rx_compmag_filter(&cfg, c21, c13);
+    const int32_t m10[7] = {-406, 907, 2125, -5900, -6511, 21202, 42701};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(c13[i], m10[i] * 32768);
+        EXPECT_EQ(c13[12 - i], m10[i] * 32768);
+    }
+    cfg.isMagComp13Enabled = false;
+    selvo_generate_rx_compmag_filter(&cfg, c21, c13);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(c13[i], 0);
+}
+
+namespace {
+
+const uint8_t kTxChain[18] = {3, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+const double kDac = 552960000.0;
+
+tx_mag_comp_filter_config txConfig(uint32_t bandwidth, bool with13)
+{
+    tx_mag_comp_filter_config c{};
+    c.analogFilterCorner_Hz = 50000000;
+    c.rfChannelBandwidth_Hz = bandwidth;
+    c.dacRate_Hz = 552960000ull;
+    c.interpolations = kTxChain;
+    c.int3sinc3Select = true;
+    c.isMagComp21Enabled = true;
+    c.isMagComp13Enabled = with13;
+    return c;
+}
+
+}  // namespace
+
+TEST(TxCompensation, TypicalPathsMeetTheRippleIndependently)
+{
+    struct Stage {
+        FixedTableId table;
+        double rate;
+    };
+    // Wide band: interpolation 3 (int3), then entries 3 and 4 (x12 in all).
+    // Narrow band: SCIC 3 and entries 3 to 5 as well (x72), with the 13-tap filter.
+    const uint8_t narrow[18] = {3, 1, 1, 2, 2, 2, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1};
+    struct Case {
+        uint32_t bandwidth;
+        const uint8_t* chain;
+        bool with13;
+        std::vector<Stage> stages;
+    };
+    const std::vector<Stage> wide = {
+        {FixedTableId::iv15, kDac / 6}, {FixedTableId::iv14, kDac / 3}, {FixedTableId::iv56, kDac}};
+    const std::vector<Stage> nb = {{FixedTableId::iv35, kDac / 24},
+                                   {FixedTableId::iv16, kDac / 12},
+                                   {FixedTableId::iv15, kDac / 6},
+                                   {FixedTableId::iv14, kDac / 3},
+                                   {FixedTableId::iv56, kDac}};
+    const Case cases[] = {{40000000, kTxChain, false, wide}, {20000000, kTxChain, false, wide},
+                          {5000000, narrow, true, nb}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bandwidth);
+        tx_mag_comp_filter_config cfg = txConfig(c.bandwidth, c.with13);
+        cfg.interpolations = c.chain;
+        int32_t c21[21], c13[13];
+        ASSERT_EQ(selvo_generate_tx_compmag_filter(&cfg, c21, c13), 0);
+        double h21[21], h13[13];
+        for (int i = 0; i < 21; ++i) {
+            EXPECT_EQ(c21[i], c21[20 - i]);
+            h21[i] = c21[i];
+        }
+        for (int i = 0; i < 13; ++i) {
+            EXPECT_EQ(c13[i], c13[12 - i]);
+            h13[i] = c13[i];
+        }
+        // Whole path read at exact frequencies: the fixed stages, DAC hold,
+        // baseband biquad, 21 taps at fs/3, 13 taps at fs/72.
+        const double bin = kDac / 16384;
+        double lo = 1e9, hi = -1e9;
+        for (int k = 0; k * bin < c.bandwidth / 2.0; ++k) {
+            const double f = k * bin;
+            double db = 0.0;
+            for (const Stage& st : c.stages) db += tableDb(st.table, f, st.rate);
+            if (f > 0) db += 20 * std::log10(std::fabs(std::sin(M_PI * f / kDac) / (M_PI * f / kDac)));
+            const double x = f / 50e6;
+            db -= 20 * std::log10(std::abs(std::complex<double>(1 - x * x, x / 0.707)));
+            db += stageDb(h21, 21, f, kDac / 3);
+            if (c.with13) db += stageDb(h13, 13, f, kDac / 72);
+            lo = std::min(lo, db);
+            hi = std::max(hi, db);
+        }
+        EXPECT_LE(hi - lo, 0.1 + 0.005);
+    }
+}
+
+TEST(TxCompensation, BuffersPerOutcome)
+{
+    // No 21-tap filter asked for: the whole 21-tap buffer is zero.
+    tx_mag_comp_filter_config cfg = txConfig(20000000, false);
+    cfg.isMagComp21Enabled = false;
+    int32_t c21[21], c13[13];
+    for (int i = 0; i < 21; ++i) c21[i] = 7;
+    for (int i = 0; i < 13; ++i) c13[i] = 7;
+    selvo_generate_tx_compmag_filter(&cfg, c21, c13);
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(c21[i], 0);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(c13[i], 0);
+
+    uint8_t zero[18];
+    for (int i = 0; i < 18; ++i) zero[i] = kTxChain[i];
+    zero[9] = 0;
+    tx_mag_comp_filter_config bad = txConfig(20000000, false);
+    bad.interpolations = zero;
+    EXPECT_EQ(selvo_generate_tx_compmag_filter(&bad, c21, c13), -1);
+    tx_mag_comp_filter_config noRate = txConfig(20000000, false);
+    noRate.dacRate_Hz = 0;
+    EXPECT_EQ(selvo_generate_tx_compmag_filter(&noRate, c21, c13), -1);
+    EXPECT_EQ(selvo_generate_tx_compmag_filter(nullptr, c21, c13), -1);
+
+    // With the 13-tap filter the status follows its ripple: on this wide
+    // chain the path is flat past half the 13-tap rate, so the design misses.
+    const tx_mag_comp_filter_config wide13 = txConfig(20000000, true);
+    EXPECT_EQ(selvo_generate_tx_compmag_filter(&wide13, c21, c13), -1);
+    int nonzero = 0;
+    for (int i = 0; i < 13; ++i) nonzero += c13[i] != 0;
+    EXPECT_EQ(nonzero, 13);  // the designed taps are still handed out
+
+    // Inner entry: the 13-tap ripple stays -1 without the 13-tap design.
+    int32_t s21[2], s13[2];
+    int8_t st = 5;
+    double r21 = 0, r13 = 0;
+    selvo_design_filter_tx(50000000, 20000000, 552960000u, kTxChain, 1, 0, 1, 0, c21, s21, c13, s13, &st, &r21, &r13);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(r13, -1.0);
+    EXPECT_TRUE(std::isfinite(r21) && r21 <= 0.1);
+    EXPECT_EQ(s21[0], 1);
+    EXPECT_EQ(s21[1], 21);
+}
+
+TEST(CompleteResponse, GridsAndStatuses)
+{
+    std::vector<double> resp(SELVO_RESPONSE_POINTS), freq(SELVO_RESPONSE_POINTS);
+    const rx_mag_comp_filter_config rx = rxConfig(40000000, true, 1);
+    EXPECT_EQ(selvo_generate_rx_complete_response(&rx, resp.data(), freq.data()), 0);
+    const double rxStep = kAdc / SELVO_RESPONSE_POINTS;
+    EXPECT_EQ(freq[0], 0.0);
+    EXPECT_EQ(freq[1], rxStep);
+    EXPECT_EQ(freq.back(), (SELVO_RESPONSE_POINTS - 1) * rxStep);
+    EXPECT_NEAR(resp[0], 0.0, 1e-3);
+    for (std::size_t k = 0; k * rxStep < 10e6; k += 97) EXPECT_NEAR(resp[k], resp[0], 0.1);
+
+    const tx_mag_comp_filter_config tx = txConfig(20000000, false);
+    EXPECT_EQ(selvo_generate_tx_complete_response(&tx, resp.data(), freq.data()), 0);
+    const double txStep = kDac / SELVO_RESPONSE_POINTS;
+    EXPECT_EQ(freq[0], 0.0);
+    EXPECT_EQ(freq[3], 3 * txStep);
+    for (std::size_t k = 0; k * txStep < 10e6; k += 97) EXPECT_NEAR(resp[k], resp[0], 0.1);
+    EXPECT_EQ(selvo_generate_tx_complete_response(nullptr, resp.data(), freq.data()), -1);
+}
