@@ -16,6 +16,9 @@ namespace Corvane {
 namespace Talvik {
 namespace Native {
 
+class RxChannel;
+class TxChannel;
+
 class TALVIK_API Decode
 {
 public:
@@ -30,6 +33,16 @@ public:
     static std::size_t ChannelNumberToIndex(cvn_common_ChannelNumber channel);
     // LO1 -> 0, LO2 -> 1; throws otherwise.
     static std::size_t LoSelToIndex(cvn_talvik_LoSel lo);
+
+    // Profile receive slot of a receive path by its channel type; throws for
+    // a type that is not one of the eight path masks.
+    static std::size_t ChannelToIndex(const RxChannel& channel);
+    // The receive path's channel type, which is its mask.
+    static std::uint32_t ChannelToMask(const RxChannel& channel);
+    // Transmit channel 1 -> 0, 2 -> 1; throws otherwise.
+    static std::size_t ChannelToIndex(const TxChannel& channel);
+    // Transmit channel 1 -> 4, 2 -> 8; throws otherwise.
+    static std::uint32_t ChannelToMask(const TxChannel& channel);
 };
 
 class TALVIK_API Validate
