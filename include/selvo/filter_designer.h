@@ -89,13 +89,13 @@ TALVIK_API void selvo_complete_response_rx(uint32_t analogCorner_Hz, uint32_t rf
                                            uint8_t compensationPosition, uint8_t nbCompensationEnable,
                                            int8_t* status, double* frequency, double* response);
 
-TALVIK_API void selvo_design_filter_tx(int32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
+TALVIK_API void selvo_design_filter_tx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
                                        const uint8_t* interpolation, uint8_t int3sinc3, uint8_t wblpf,
                                        uint8_t design21, uint8_t design13, int32_t* coef21, int32_t* coef21Size,
                                        int32_t* coef13, int32_t* coef13Size, int8_t* status,
                                        double* ripple21_dB, double* ripple13_dB);
 
-TALVIK_API void selvo_complete_response_tx(int32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
+TALVIK_API void selvo_complete_response_tx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
                                            const uint8_t* interpolation, uint8_t int3sinc3, uint8_t wblpf,
                                            uint8_t design21, uint8_t design13, int8_t* status, double* frequency,
                                            double* response);

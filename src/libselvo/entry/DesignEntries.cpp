@@ -185,15 +185,16 @@ TALVIK_API void selvo_complete_response_rx(uint32_t analogCorner_Hz, uint32_t rf
 
 namespace {
 
-quillon txRecord(int32_t corner, uint32_t bw, uint32_t dac, const uint8_t* f, uint8_t int3, uint8_t wblpf,
+quillon txRecord(uint32_t corner, uint32_t bw, uint32_t dac, const uint8_t* f, uint8_t int3, uint8_t wblpf,
                  uint8_t design21, uint8_t design13)
 {
     quillon q = c_quillon_quillon();
     q.rfChannelBandwidth_Hz = bw;
-    q.analogFilterCorner_Hz = static_cast<double>(static_cast<uint32_t>(corner));
+    q.analogFilterCorner_Hz = static_cast<double>(corner);
     q.converterRate_Hz = dac;
-    q.int3sinc3Select = int3 ? 1.0 : 0.0;
-    q.isWblpfEnabled = wblpf ? 1.0 : 0.0;
+    // Taken as given: the stage tables pick int3 / wideband only on exactly 1.
+    q.int3sinc3Select = int3;
+    q.isWblpfEnabled = wblpf;
     q.isMagComp21Enabled = design21 ? 1.0 : 0.0;
     q.designMagComp13 = design13 != 0;
     for (int i = 0; i < 18; ++i) q.stageFactors[static_cast<std::size_t>(i)] = f[i];
@@ -211,7 +212,7 @@ std::size_t txWindow(const quillon& q, std::size_t n)
 
 }  // namespace
 
-TALVIK_API void selvo_design_filter_tx(int32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
+TALVIK_API void selvo_design_filter_tx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
                                        const uint8_t* interpolation, uint8_t int3sinc3, uint8_t wblpf,
                                        uint8_t design21, uint8_t design13, int32_t* coef21, int32_t* coef21Size,
                                        int32_t* coef13, int32_t* coef13Size, int8_t* status,
@@ -256,7 +257,7 @@ TALVIK_API void selvo_design_filter_tx(int32_t analogCorner_Hz, uint32_t rfBandw
     if (status) *status = st;
 }
 
-TALVIK_API void selvo_complete_response_tx(int32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
+TALVIK_API void selvo_complete_response_tx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
                                            const uint8_t* interpolation, uint8_t int3sinc3, uint8_t wblpf,
                                            uint8_t design21, uint8_t design13, int8_t* status, double* frequency,
                                            double* response)
@@ -319,7 +320,8 @@ TALVIK_API int8_t selvo_generate_tx_compmag_filter(const tx_mag_comp_filter_conf
     int32_t size21[2], size13[2];
     double r21 = 0.0, r13 = 0.0;
     if (c != nullptr) {
-        selvo_design_filter_tx(c->analogFilterCorner_Hz, c->rfChannelBandwidth_Hz, static_cast<uint32_t>(c->dacRate_Hz),
+        selvo_design_filter_tx(static_cast<uint32_t>(c->analogFilterCorner_Hz), c->rfChannelBandwidth_Hz,
+                               static_cast<uint32_t>(c->dacRate_Hz),
                                c->interpolations, c->int3sinc3Select ? 1 : 0, c->isWblpfEnabled,
                                c->isMagComp21Enabled, c->isMagComp13Enabled, coef21, size21, coef13, size13, &st,
                                &r21, &r13);
@@ -349,7 +351,7 @@ TALVIK_API int8_t selvo_generate_tx_complete_response(const tx_mag_comp_filter_c
     filterdesigner_initialize();
     int8_t st = kRippleFail;
     if (c != nullptr) {
-        selvo_complete_response_tx(c->analogFilterCorner_Hz, c->rfChannelBandwidth_Hz,
+        selvo_complete_response_tx(static_cast<uint32_t>(c->analogFilterCorner_Hz), c->rfChannelBandwidth_Hz,
                                    static_cast<uint32_t>(c->dacRate_Hz), c->interpolations,
                                    c->int3sinc3Select ? 1 : 0, c->isWblpfEnabled, c->isMagComp21Enabled,
                                    c->isMagComp13Enabled, &st, frequency, response);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -114,6 +115,45 @@ TEST(RxCompensation, BadInputIsAFailureWithDefaults)
     EXPECT_EQ(selvo_generate_rx_compmag_filter(nullptr, c21, c13), -1);
     rx_mag_comp_filter_config noChain = rxConfig(40000000, true, 1, nullptr);
     EXPECT_EQ(selvo_generate_rx_compmag_filter(&noChain, c21, c13), -1);
+}
+
+TEST(RxCompensation, InnerEntryOutputsFollowTheStatusRules)
+{
+    // Status from the two measures: ripple above 0.1 dB first, then gain
+    // above 13 dB. The low-rate outcomes keep the presets (measures 0).
+    struct Case {
+        uint32_t corner;
+        uint8_t tia, position;
+    };
+    const Case cases[] = {{2000000, 0, 1}, {2000000, 1, 1}, {20000000, 1, 1}, {2000000, 0, 2}, {100000000, 1, 2}};
+    bool seen[5] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.corner << " tia " << int(c.tia) << " position " << int(c.position));
+        int32_t c21[21], s21[2] = {7, 7}, c13[13], s13[2] = {7, 7};
+        int8_t st = 5;
+        double ripple = -5.0, gain = -5.0;
+        selvo_design_filter_rx(c.corner, 20000000, 2211840000u, 1, c.tia, kRxChain, 0, 3, 5, 0, c.position, 0, c21, s21,
+                               c13, s13, &st, &ripple, &gain);
+        for (int i = 0; i < 13; ++i) EXPECT_EQ(c13[i], 0);
+        EXPECT_EQ(s21[0], 1);
+        EXPECT_EQ(s21[1], 21);
+        EXPECT_EQ(s13[0], 1);
+        if (st == -3 || st == -4) {
+            EXPECT_EQ(st, c.corner > 0.87 * (kAdc / 48) ? -3 : -4);
+            EXPECT_EQ(ripple, 0.0);
+            EXPECT_EQ(gain, 0.0);
+            EXPECT_EQ(s13[1], 13);
+            EXPECT_TRUE(isUnityDefault(c21));
+        } else {
+            ASSERT_EQ(c.position, 1);
+            ASSERT_TRUE(std::isfinite(ripple) && std::isfinite(gain));
+            EXPECT_EQ(st, ripple > 0.1 ? -1 : gain > 13.0 ? -2 : 0);
+            EXPECT_EQ(s13[1], 2);  // no narrow-band set: two zeros
+            EXPECT_EQ(isUnityDefault(c21), st != 0);
+        }
+        if (st <= 0 && st >= -4) seen[-st] = true;
+    }
+    for (int k = 0; k < 5; ++k) EXPECT_TRUE(seen[k]) << "no case gave status " << -k;
 }
 
 TEST(RxCompensation, TypicalPathsMeetTheRippleIndependently)
@@ -320,6 +360,39 @@ TEST(TxCompensation, BuffersPerOutcome)
     EXPECT_TRUE(std::isfinite(r21) && r21 <= 0.1);
     EXPECT_EQ(s21[0], 1);
     EXPECT_EQ(s21[1], 21);
+}
+
+TEST(TxCompensation, SelectorBytesAreTakenAsGiven)
+{
+    // The inner entry takes the int3/sinc3 and wideband bytes as numbers: the
+    // int3 filter and the wideband low-pass table need exactly 1, so 2 selects
+    // what 0 selects. The narrow-band design sees entry 9 (wideband stage);
+    // the 21-tap design sees entry 0 (int3 or sinc3).
+    const uint8_t chain[18] = {3, 1, 1, 2, 2, 2, 1, 1, 1, 2, 3, 1, 1, 1, 1, 1, 1, 1};
+    struct Out {
+        int32_t c21[21], c13[13];
+        double r21, r13;
+    };
+    const auto run = [&](uint8_t int3, uint8_t wblpf) {
+        Out o{};
+        int32_t s21[2], s13[2];
+        int8_t st;
+        selvo_design_filter_tx(50000000, 5000000, 552960000u, chain, int3, wblpf, 1, 1, o.c21, s21, o.c13, s13, &st,
+                               &o.r21, &o.r13);
+        return o;
+    };
+    const auto same21 = [](const Out& a, const Out& b) {
+        return std::equal(a.c21, a.c21 + 21, b.c21);
+    };
+    const auto same13 = [](const Out& a, const Out& b) {
+        return std::equal(a.c13, a.c13 + 13, b.c13) && a.r13 == b.r13;
+    };
+    const Out w0 = run(1, 0), w1 = run(1, 1), w2 = run(1, 2);
+    EXPECT_TRUE(same13(w2, w0));
+    EXPECT_FALSE(same13(w2, w1));
+    const Out i0 = run(0, 0), i2 = run(2, 0);
+    EXPECT_TRUE(same21(i2, i0));
+    EXPECT_FALSE(same21(i2, w0));
 }
 
 TEST(CompleteResponse, GridsAndStatuses)
