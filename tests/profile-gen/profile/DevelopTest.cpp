@@ -304,6 +304,68 @@ TEST(DevelopRules, LoopbackReceivers)
     EXPECT_FALSE(settings->tx2FMDM());
 }
 
+TEST(DevelopRules, ReceiveCornersAndAdcSettingsPerSlot)
+{
+    // Wide band (1 MS/s and more): the Rx slot gets ADC bandwidth 50 and the
+    // clamped stored corner; a loopback slot gets ADC bandwidth 100, the fixed
+    // bandwidth-1 corner and no NCO. Narrow band: every slot as the Rx slot.
+    struct Case
+    {
+        std::uint32_t rate_Hz, bandwidth_Hz;
+        std::size_t slot;
+        bool loopbackCorner;
+    };
+    const Case cases[] = {
+        {61440000, 40000000, 0, false},  // Rx1, wide band
+        {61440000, 40000000, 4, true},   // ILB1, wide band
+        {960000, 800000, 2, false},      // ORx1, narrow band
+        {960000, 800000, 4, false},      // ILB1, narrow band
+    };
+    for (const Case& c : cases) {
+        TalvikBlueprint bp = profile_test::useCase(c.rate_Hz, c.bandwidth_Hz);
+        bp.rxChannels[0].ncoEnable(true);
+        bp.txChannels[0].orxEnabled(true);
+        const Developed d = develop(bp);
+        ASSERT_EQ(d.status, 0) << d.messages;
+        const RxChannel& rx = d.profile.rxChannels()[c.slot];
+        ASSERT_TRUE(rx.enabled()) << c.slot;
+        const cvn_talvik_RxProfile& r = d.profile.ToInit().rx.rxChannelCfg[c.slot].profile;
+        const bool order1 = rx.analogFilterOrder() == 1;
+        const std::uint32_t stored_kHz = c.slot == 0 ? bp.rxChannels[0].analogFilterCorner_kHz()
+                                                     : bp.txChannels[0].loopBackChannel().analogFilterCorner_kHz();
+        const std::uint32_t corner_kHz = c.loopbackCorner ? (order1 ? 100000u : 70710u)
+                                                          : std::min(stored_kHz, order1 ? 40000u : 28200u);
+        EXPECT_EQ(r.hpAdcCorner, c.loopbackCorner ? 50000000u : 20000000u) << c.slot;
+        // ADC bandwidth 100 selects half-band output 2, 50 selects 4.
+        EXPECT_EQ(r.rxDpProfile.rxSincHBTop.hbMux, c.loopbackCorner ? 2u : 4u) << c.slot;
+        EXPECT_EQ(r.rxCorner3dB_kHz, corner_kHz) << c.slot;
+        EXPECT_EQ(r.rxCorner3dBLp_kHz, corner_kHz) << c.slot;
+        if (c.slot == 0) {
+            EXPECT_TRUE(r.rxNcoEnable);
+        } else if (c.loopbackCorner) {
+            EXPECT_FALSE(r.rxNcoEnable);
+        }
+    }
+}
+
+TEST(DevelopRules, TransmitLoDividersFollowTheSignalType)
+{
+    // I/Q FM/FSK on transmit channel 1 turns both transmit LO dividers to 0;
+    // plain I/Q leaves the clocks' 1.
+    for (const std::uint32_t type : {0u, 1u}) {
+        TalvikBlueprint bp = profile_test::useCase(1920000, 1400000);
+        bp.txChannels[0].channelSignalType(cvn_talvik_TxSignalType(type));
+        bp.txChannels[0].frequencyDeviation_Hz(100000);
+        const Developed d = develop(bp);
+        ASSERT_EQ(d.status, 0) << type << "\n" << d.messages;
+        const cvn_talvik_ClockSettings& clocks = d.profile.clocks().clockSettings;
+        const std::uint32_t expected = type == 1 ? 0u : 1u;
+        EXPECT_EQ(clocks.tx1LoDivMode, expected) << type;
+        EXPECT_EQ(clocks.tx2LoDivMode, expected) << type;
+        EXPECT_EQ(clocks.rx1LoDivMode, 1u) << type;
+    }
+}
+
 TEST(DevelopRules, FailedDesignsReportAndLeaveTheProfile)
 {
     Profile p;
