@@ -18,44 +18,7 @@
 
 namespace profile_test {
 
-// Messages reported after construction.
-class MessageWatch
-{
-public:
-    MessageWatch() : m_start(Corvane::Talvik::Native::ErrorHandler::messages_.size()) {}
-
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> out;
-        const auto& all = Corvane::Talvik::Native::ErrorHandler::messages_;
-        for (std::size_t i = m_start; i < all.size(); ++i)
-            out.push_back(splitMessage(all[i]).text);
-        return out;
-    }
-
-    // The only entry since construction if it is an error, "" when none.
-    std::string onlyError() const
-    {
-        const auto& all = Corvane::Talvik::Native::ErrorHandler::messages_;
-        if (all.size() == m_start)
-            return "";
-        if (all.size() != m_start + 1) {
-            std::string joined = "<" + std::to_string(all.size() - m_start) + " messages>";
-            for (std::size_t i = m_start; i < all.size(); ++i)
-                joined += "\n" + all[i];
-            return joined;
-        }
-        const MessageParts p = splitMessage(all.back());
-        if (!p.ok || p.prefix != "ERROR: ")
-            return "<not an error entry: " + all.back() + ">";
-        return p.text;
-    }
-
-    std::size_t count() const { return Corvane::Talvik::Native::ErrorHandler::messages_.size() - m_start; }
-
-private:
-    std::size_t m_start;
-};
+using ::MessageWatch;
 
 // A file path in a fresh directory, removed with the object.
 class TempDir
