@@ -1,10 +1,11 @@
 #include "talvik/Blueprint.h"
 
+#include "base/Files.h"
+
 #include "talvik/BlueprintJson.h"
 #include "talvik/ErrorHandler.h"
 #include "talvik/JsonTypes.h"
 
-#include <fstream>
 #include <utility>
 
 namespace Corvane {
@@ -157,12 +158,7 @@ void TalvikBlueprint::takeStoredSettings(const TalvikBlueprint& loaded)
 
 void TalvikBlueprint::Load(const std::string& path)
 {
-    std::ifstream file(path);
-    if (!file.is_open())
-        TALVIK_THROW("Error: File not found.");
-    SortedJson parsed;
-    file >> parsed;
-    file.close();
+    const SortedJson parsed = ReadJsonFile(path);
 
     // Read into a fresh blueprint so that a failed conversion changes nothing.
     TalvikBlueprint loaded;
@@ -180,16 +176,9 @@ void TalvikBlueprint::LoadRAW(std::string text)
 
 void TalvikBlueprint::Save(const std::string& path) const
 {
-    std::ofstream file(path, std::ios::out | std::ios::trunc);
-    // Writing nothing while reporting success would lose the caller's data.
-    if (!file.is_open())
-        TALVIK_THROW("Error: Unable to open file for writing: " + path);
     OrderedJson j;
     to_json(j, *this);
-    file << j.dump(4, ' ', false, OrderedJson::error_handler_t::strict);
-    file.close();
-    if (file.fail())
-        TALVIK_THROW("Error: Unable to write file: " + path);
+    WriteFile(path, j.dump(4, ' ', false, OrderedJson::error_handler_t::strict));
 }
 
 std::uint8_t TalvikBlueprint::LoMapping_Overwrite(LoMapping& mapping)

@@ -1,12 +1,12 @@
 #include "talvik/Profile.h"
 
+#include "base/Files.h"
 #include "profile/ChannelRecords.h"
 #include "talvik/Decode.h"
 #include "talvik/ErrorHandler.h"
 #include "talvik/JsonTypes.h"
 #include "talvik/ProfileJson.h"
 
-#include <fstream>
 
 namespace Corvane {
 namespace Talvik {
@@ -68,25 +68,12 @@ std::string Profile::Export() const
 
 void Profile::Save(const std::string& path) const
 {
-    const std::string text = Export();
-    std::ofstream file(path, std::ios::out | std::ios::trunc);
-    // Writing nothing while reporting success would lose the caller's profile.
-    if (!file.is_open())
-        TALVIK_THROW("Error: Unable to open file for writing: " + path);
-    file << text;
-    file.close();
-    if (file.fail())
-        TALVIK_THROW("Error: Unable to write file: " + path);
+    WriteFile(path, Export());
 }
 
 void Profile::Load(const std::string& path)
 {
-    std::ifstream file(path);
-    if (!file.is_open())
-        TALVIK_THROW("Error: File not found.");
-    SortedJson parsed;
-    file >> parsed;
-    file.close();
+    const SortedJson parsed = ReadJsonFile(path);
 
     cvn_talvik_Init init{};
     OrderedJson(parsed).get_to(init);

@@ -2,6 +2,7 @@
 
 #include "talvik/Profile.h"
 
+#include "base/Files.h"
 #include "profile/ChannelRecords.h"
 #include "talvik/ErrorHandler.h"
 
@@ -94,14 +95,7 @@ void Profile::StreamImage_Save(const std::string& path, const std::string& resou
                                const std::string& siliconVersion) const
 {
     const std::vector<std::uint8_t> image = StreamImage_Get(resourceLocation, siliconVersion);
-    std::ofstream file(path, std::ios::out | std::ios::binary | std::ios::trunc);
-    // An image that silently fails to reach the disk would look like success.
-    if (!file.is_open())
-        TALVIK_THROW("Error: Unable to open file for writing: " + path);
-    file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    file.close();
-    if (file.fail())
-        TALVIK_THROW("Error: Unable to write file: " + path);
+    WriteFile(path, image.data(), image.size());
 }
 
 void Profile::StreamImage_Save(const std::string& path, const std::string& resourceLocation) const
