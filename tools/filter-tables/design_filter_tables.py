@@ -119,8 +119,8 @@ class Layout:
         return h
 
 
-def design(spec, grid_points=GRID, shape=2.0):
-    name, kind, first, last, total, centre, ends, f3, f60, pband, stop = spec
+def design(entry, grid_points=GRID, shape=2.0):
+    name, kind, first, last, total, centre, ends, f3, f60, pband, stop = entry
     stop = STOP_DESIGN.get(name, stop)
     lay = Layout(kind, first, last)
     n = len(lay.pos)
@@ -221,8 +221,8 @@ def design(spec, grid_points=GRID, shape=2.0):
     return lay, x, res.x[-1]
 
 
-def quantise(spec, lay, x):
-    name, kind, first, last, total, centre, ends, *_ = spec
+def quantise(entry, lay, x):
+    name, kind, first, last, total, centre, ends, *_ = entry
     v = x * Q
     q = np.round(v).astype(np.int64)
     pos = list(lay.pos)
@@ -275,8 +275,8 @@ def first_below(h, level_db, g):
     return hi
 
 
-def check(spec, h):
-    name, kind, first, last, total, centre, ends, f3, f60, pband, stop = spec
+def check(entry, h):
+    name, kind, first, last, total, centre, ends, f3, f60, pband, stop = entry
     g = float(total)
     assert int(h.sum()) == total, name
     assert h[63] == centre, name
@@ -337,20 +337,20 @@ def emit(out, results):
         fh.write("\n".join(lines))
 
 
-def design_set(spec):
-    shapes = (2.0,) if spec[9][0] == "flat" else SHAPES
+def design_set(entry):
+    shapes = (2.0,) if entry[9][0] == "flat" else SHAPES
     trials = [(g, s) for s in shapes for g in (GRID, 4096, 6144)]
     for grid_points, shape in trials:
         try:
-            lay, x, _ = design(spec, grid_points, shape)
+            lay, x, _ = design(entry, grid_points, shape)
         except SystemExit as e:
             # HiGHS now and then gives up on a grid; a different grid does it.
             print(e, file=sys.stderr)
             continue
-        h = quantise(spec, lay, x)
-        if h is not None and check(spec, h):
+        h = quantise(entry, lay, x)
+        if h is not None and check(entry, h):
             return h
-    raise SystemExit(f"{spec[0]}: property missed")
+    raise SystemExit(f"{entry[0]}: property missed")
 
 
 def main():

@@ -41,7 +41,7 @@ struct RemezResult {
     int iterations = 0;
 };
 
-RemezResult remezDesign(const RemezSpec& spec);
+RemezResult remezDesign(const RemezSpec& bands);
 
 // Linear interpolation of a point list at x, held constant beyond its ends.
 double interpolatePoints(const std::vector<double>& xs, const std::vector<double>& ys, double x);

@@ -110,7 +110,7 @@ TEST(Remez, EquirippleOnPointListTarget)
 
 TEST(Remez, DegenerateInputFailsInsteadOfHanging)
 {
-    const auto spec = [](std::vector<double> edges) {
+    const auto bands = [](std::vector<double> edges) {
         RemezSpec s;
         s.numTaps = 21;
         s.bandEdges = std::move(edges);
@@ -120,15 +120,15 @@ TEST(Remez, DegenerateInputFailsInsteadOfHanging)
         s.gridStep = 1.0 / 160.0;
         return s;
     };
-    EXPECT_FALSE(remezDesign(spec({})).ok);                      // no band at all
-    EXPECT_FALSE(remezDesign(spec({0.5, 0.2, 0.9, 0.1})).ok);    // both crossed
-    RemezSpec single = spec({0.3, 0.3});
+    EXPECT_FALSE(remezDesign(bands({})).ok);                      // no band at all
+    EXPECT_FALSE(remezDesign(bands({0.5, 0.2, 0.9, 0.1})).ok);    // both crossed
+    RemezSpec single = bands({0.3, 0.3});
     EXPECT_FALSE(remezDesign(single).ok);                        // one point repeated
-    RemezSpec nanw = spec({0.0, 0.3, 0.5, 1.0});
+    RemezSpec nanw = bands({0.0, 0.3, 0.5, 1.0});
     nanw.pointWeight = {NAN, 1.0};
     EXPECT_FALSE(remezDesign(nanw).ok);
     // One crossed band beside a good one still designs something finite or fails cleanly.
-    const RemezResult mixed = remezDesign(spec({0.0, 0.3, 0.9, 0.5}));
+    const RemezResult mixed = remezDesign(bands({0.0, 0.3, 0.9, 0.5}));
     if (mixed.ok) {
         for (double v : mixed.taps) EXPECT_TRUE(std::isfinite(v));
     }
