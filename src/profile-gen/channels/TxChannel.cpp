@@ -11,6 +11,15 @@ namespace Native {
 
 namespace {
 
+// The frequency-deviation mapper is on only for direct FM/FSK, where it also
+// replaces rounding.
+void FrequencyDeviationMap_Set(cvn_talvik_TxIntTopFreqDevMap& map, bool directFmFsk)
+{
+    map.mpll = directFmFsk ? 8388593u : 0u;
+    map.freqDevMapEn = directFmFsk ? 1 : 0;
+    map.txRoundEn = directFmFsk ? 0 : 1;
+}
+
 // A stage whose factor is 1 is bypassed.
 std::uint8_t StageEnable(std::uint8_t factor)
 {
@@ -91,10 +100,7 @@ std::uint8_t TxChannel::SignalTypeIq_Set()
 {
     txProfile.outputSignaling = cvn_talvik_TxSignalType(0);
     preprocessorConfiguration(cvn_talvik_TxDpPreProcMode(1));
-    cvn_talvik_TxIntTopFreqDevMap& map = txProfile.txDpProfile.txIntTopFreqDevMap;
-    map.mpll = 0;
-    map.freqDevMapEn = 0;
-    map.txRoundEn = 1;
+    FrequencyDeviationMap_Set(txProfile.txDpProfile.txIntTopFreqDevMap, false);
     return 0;
 }
 
@@ -103,10 +109,7 @@ std::uint8_t TxChannel::SignalTypeIqFmFsk_Set(std::uint32_t frequencyDeviation_H
     txProfile.outputSignaling = cvn_talvik_TxSignalType(1);
     txProfile.frequencyDeviation_Hz = frequencyDeviation_Hz;
     preprocessorConfiguration(cvn_talvik_TxDpPreProcMode(0));
-    cvn_talvik_TxIntTopFreqDevMap& map = txProfile.txDpProfile.txIntTopFreqDevMap;
-    map.mpll = 0;
-    map.freqDevMapEn = 0;
-    map.txRoundEn = 1;
+    FrequencyDeviationMap_Set(txProfile.txDpProfile.txIntTopFreqDevMap, false);
     return 0;
 }
 
@@ -115,10 +118,7 @@ std::uint8_t TxChannel::SignalTypeDirectFmFsk_Set(std::uint32_t frequencyDeviati
     txProfile.outputSignaling = cvn_talvik_TxSignalType(2);
     txProfile.frequencyDeviation_Hz = frequencyDeviation_Hz;
     preprocessorConfiguration(cvn_talvik_TxDpPreProcMode(0));
-    cvn_talvik_TxIntTopFreqDevMap& map = txProfile.txDpProfile.txIntTopFreqDevMap;
-    map.mpll = 8388593;
-    map.freqDevMapEn = 1;
-    map.txRoundEn = 0;
+    FrequencyDeviationMap_Set(txProfile.txDpProfile.txIntTopFreqDevMap, true);
     return 0;
 }
 
