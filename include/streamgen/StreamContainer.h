@@ -43,9 +43,18 @@ class TALVIK_API StreamContainer {
 public:
     using InstructionPtr = std::shared_ptr<StreamInstruction>;
 
+    // The most a stream can take: a processor image is at most 65535 bytes.
+    static constexpr size_t maxImageBytes = 0xFFFF;
+    // The error raised when the streams do not fit their processor image.
+    static constexpr const char* imageTooSmallMessage =
+        "Stream image size is too small to fit all streams in ARM memory";
+
     StreamContainer() = default;
-    // Lines of one block: the STREAM line first, the RETURN line last.
-    StreamContainer(const SpiRegNameMap& nameToAddress, const std::vector<std::string>& lines);
+    // Lines of one block: the STREAM line first, the RETURN line last. room is
+    // what the stream's memories may take of its processor image; a hardware
+    // loop that would lay out more fails before anything is laid out.
+    StreamContainer(const SpiRegNameMap& nameToAddress, const std::vector<std::string>& lines,
+                    size_t room = maxImageBytes);
     virtual ~StreamContainer() = default;
 
     uint8_t streamId() const { return streamId_; }
@@ -56,6 +65,9 @@ public:
     uint8_t instructionMem(size_t index) const;
     size_t numInstructions() const { return instructions_.size(); }
     void insertDataMem(const std::vector<uint8_t>& bytes);
+    // Makes room for bytes more of data memory, or raises the image size
+    // error when the stream would no longer fit its room.
+    void reserveDataMem(uint64_t bytes);
 
     // Decodes one stream from a processor image, from its instruction and
     // data start indices up to its RETURN.
@@ -70,6 +82,7 @@ private:
     std::vector<uint8_t> instructionMem_;
     std::vector<uint8_t> dataMem_;
     std::shared_ptr<LoopInfo> loopInfo_;
+    size_t room_ = maxImageBytes;
 };
 
 } // namespace StreamGen

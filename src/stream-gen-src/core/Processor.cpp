@@ -1,5 +1,6 @@
 #include "streamgen/Processor.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -39,6 +40,11 @@ void Processor::assembleStreamProcessorFile(std::istream& text, const SpiRegName
 {
     if (!settings)
         throw std::invalid_argument("No stream settings given for the assembly");
+    // What the streams may take of the image: no loop lays out more.
+    const int64_t fixedBytes = int64_t(prefix.size()) + 16 + 8 * int64_t(numOfStreams_) + 4;
+    int64_t room = std::max<int64_t>(0, int64_t(processorImage_.size()) - fixedBytes);
+    for (const auto& s : procStreams_)
+        room = std::max<int64_t>(0, room - int64_t(s->instructionMem().size() + s->dataMem().size()));
     std::vector<std::string> block;
     bool blockOpen = false;
     bool inSection = false;
@@ -80,7 +86,9 @@ void Processor::assembleStreamProcessorFile(std::istream& text, const SpiRegName
             if (!blockOpen)
                 continue;
             block.push_back(line);
-            procStreams_.push_back(std::make_shared<StreamContainer>(nameToAddress, block));
+            auto stream = std::make_shared<StreamContainer>(nameToAddress, block, size_t(room));
+            room = std::max<int64_t>(0, room - int64_t(stream->instructionMem().size() + stream->dataMem().size()));
+            procStreams_.push_back(std::move(stream));
             block.clear();
             blockOpen = false;
         } else if (Utils::startsWith(line, "stream", false)) {
@@ -145,7 +153,7 @@ void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
                   << std::endl
                   << "Bytes Remaining = " << remaining << std::endl
                   << "Bytes Needed = " << needed << std::endl;
-        throw std::out_of_range("Stream image size is too small to fit all streams in ARM memory");
+        throw std::out_of_range(StreamContainer::imageTooSmallMessage);
     }
     for (const auto& s : procStreams_) {
         std::vector<uint8_t> m = s->instructionMem();

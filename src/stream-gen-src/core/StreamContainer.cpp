@@ -44,6 +44,7 @@ std::vector<uint8_t> LoopInfo::scanBody(StreamContainer& stream)
 void LoopInfo::addLoopedDataMem(StreamContainer& stream)
 {
     std::vector<uint8_t> body = scanBody(stream);
+    stream.reserveDataMem(uint64_t(body.size()) * loopCount_);
     for (uint32_t k = 0; k < loopCount_; ++k)
         stream.insertDataMem(body);
 }
@@ -54,7 +55,9 @@ uint16_t LoopInfo::loopedDataMemNumBytes(StreamContainer& stream)
     return static_cast<uint16_t>(uint32_t(numDataBytes_) * loopCount_);
 }
 
-StreamContainer::StreamContainer(const SpiRegNameMap& nameToAddress, const std::vector<std::string>& lines)
+StreamContainer::StreamContainer(const SpiRegNameMap& nameToAddress, const std::vector<std::string>& lines,
+                                 size_t room)
+    : room_(room)
 {
     for (const auto& line : lines) {
         auto in = std::make_shared<StreamInstruction>(nameToAddress, line);
@@ -97,6 +100,14 @@ uint8_t StreamContainer::instructionMem(size_t index) const
 void StreamContainer::insertDataMem(const std::vector<uint8_t>& bytes)
 {
     dataMem_.insert(dataMem_.end(), bytes.begin(), bytes.end());
+}
+
+void StreamContainer::reserveDataMem(uint64_t bytes)
+{
+    const uint64_t taken = instructionMem_.size() + dataMem_.size();
+    if (bytes > room_ || taken > room_ - bytes)
+        throw std::out_of_range(imageTooSmallMessage);
+    dataMem_.reserve(dataMem_.size() + bytes);
 }
 
 } // namespace StreamGen

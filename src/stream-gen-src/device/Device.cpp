@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 
 #include "device/BuiltinResources.h"
@@ -145,9 +146,14 @@ void Device::assembleProcessor(const std::string& name, Processor& p)
 
 std::vector<uint8_t> Device::assembleStreamImage()
 {
-    for (const auto& name : processorNames_)
-        assembleProcessor(name, *processorAt(name));
-    return generateFinalImage(getFinalImageSize());
+    try {
+        for (const auto& name : processorNames_)
+            assembleProcessor(name, *processorAt(name));
+        return generateFinalImage(getFinalImageSize());
+    } catch (const std::bad_alloc&) {
+        // Callers handle the generator's own errors only.
+        throw std::out_of_range("Out of memory while assembling the stream image");
+    }
 }
 
 std::vector<uint8_t> Device::generateFinalImage(int /*expectedSize*/) const

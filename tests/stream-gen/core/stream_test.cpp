@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -148,4 +149,74 @@ TEST(StreamReader, Errors)
               "Could not find %endif for %ifdef on line: 4");
     EXPECT_EQ(errorOf([] { read("STREAM 1\n  %ifdef A\nRETURN\n"); }), "Failed to parse instruction: %ifdef A");
     EXPECT_EQ(errorOf([] { read("STREAM 1\n%endif\nRETURN\n"); }), "Failed to parse instruction: %endif");
+}
+
+namespace {
+
+// A stream whose loop lays out the 3 operand bytes of its body count more times.
+std::string loopStream(int id, int count)
+{
+    std::ostringstream s;
+    s << "STREAM " << id << "\nLDLC " << std::hex << count << "\nWR 3F37 01\nLOOPI 0\nRETURN\n";
+    return s.str();
+}
+
+// Fifty 4-byte body lines repeated 65535 times per LOOP line: gigabytes if laid out.
+std::string expandingSource(int loops)
+{
+    std::string s = "STREAM 00\nLDLC FFFF\n";
+    for (int k = 0; k < 50; ++k)
+        s += "WRMASK 0010 01 01\n";
+    for (int k = 0; k < loops; ++k)
+        s += "LOOP R0\n";
+    return s + "RETURN\n";
+}
+
+template <class E> bool throws(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const E& e) {
+        return std::string(e.what()) == "Stream image size is too small to fit all streams in ARM memory";
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(StreamContainer, LoopsStayWithinTheImage)
+{
+    // tx1: 4096 bytes less header 16, jump table 512 and CRC 4 leave 3564 for
+    // the streams. One loop stream takes 4 + (5 + 3 count, padded to 4) bytes.
+    struct Case {
+        std::vector<int> counts;
+        bool fits;
+    } cases[] = {
+        {{1185}, true},      // 4 + 3560: exactly the room
+        {{1186}, false},     // 4 + 3564
+        {{590, 591}, true},  // 1780 + 1784: the second takes what the first left
+        {{591, 591}, false}, // 1784 + 1784
+    };
+    for (const Case& c : cases) {
+        std::string src;
+        for (size_t k = 0; k < c.counts.size(); ++k)
+            src += loopStream(int(k), c.counts[k]);
+        if (c.fits) {
+            auto streams = read(src);
+            ASSERT_EQ(streams.size(), c.counts.size());
+            EXPECT_EQ(streams.back()->dataMem().size() % 4, 0u);
+        } else {
+            EXPECT_TRUE(throws<std::out_of_range>([&] { read(src); })) << c.counts.size() << " " << c.counts[0];
+        }
+    }
+
+    // Loop expansion that could never fit any processor image fails before it is laid out.
+    for (int loops : {1, 100, 300}) {
+        EXPECT_TRUE(throws<std::out_of_range>([&] { read(expandingSource(loops)); })) << loops;
+        Lines lines;
+        std::stringstream in(expandingSource(loops));
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        EXPECT_TRUE(throws<std::out_of_range>([&] { StreamContainer(regs, lines); })) << loops;
+    }
 }
