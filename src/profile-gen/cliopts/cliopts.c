@@ -169,21 +169,24 @@ static int extract_float(const char *text, void *target, const char **message)
 
 static int add_list_value(option_value_list *list, const char *text)
 {
-    uint64_t capacity = list->capacity == 0 ? 2 : list->capacity * 3 / 2;
-    if (capacity <= list->count) /* only a hand-made list of capacity 1 gets here */
-        capacity = list->count + 1;
-    if (capacity > SIZE_MAX / sizeof(char *))
-        return -1;
     char *copy = strdup(text);
     if (!copy)
         return -1;
-    char **items = realloc(list->items, (size_t)capacity * sizeof(char *));
-    if (!items) {
-        free(copy);
-        return -1;
+    /* Grows by half only when full, so n values take linear room. */
+    if (list->count >= list->capacity || !list->items) {
+        uint64_t capacity = list->capacity == 0 ? 2 : list->capacity * 3 / 2;
+        if (capacity <= list->count) /* only a hand-made list of capacity 1 gets here */
+            capacity = list->count + 1;
+        char **items = capacity > SIZE_MAX / sizeof(char *)
+                           ? NULL
+                           : realloc(list->items, (size_t)capacity * sizeof(char *));
+        if (!items) {
+            free(copy);
+            return -1;
+        }
+        list->items = items;
+        list->capacity = capacity;
     }
-    list->items = items;
-    list->capacity = capacity;
     list->items[list->count++] = copy;
     return 0;
 }

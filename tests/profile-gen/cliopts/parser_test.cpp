@@ -346,10 +346,10 @@ TEST_F(Parser, HelpRequestEndsTheProcess)
     EXPECT_EXIT(Run({"--bogus"}), ::testing::ExitedWithCode(1), "^$");
 }
 
-TEST_F(Parser, ListsGrowByHalfAndClear)
+TEST_F(Parser, ListsGrowByHalfWhenFullAndClear)
 {
-    // capacity after n appends: 2, then floor(1.5 x) at every later append
-    const uint64_t expected_capacity[] = {2, 3, 4, 6, 9, 13, 19};
+    // capacity after n appends: 2 at the first, then floor(1.5 x) when full
+    const uint64_t expected_capacity[] = {2, 2, 3, 4, 6, 6, 9};
     std::vector<std::string> args;
     for (int n = 1; n <= 7; ++n) {
         args.push_back("-D");
@@ -365,7 +365,7 @@ TEST_F(Parser, ListsGrowByHalfAndClear)
     SetUp();
     ASSERT_EQ(Run({"--list=a", "-Db", "--list", "c"}), 0);
     EXPECT_EQ(t.list.count, 3u);
-    EXPECT_EQ(t.list.capacity, 4u);
+    EXPECT_EQ(t.list.capacity, 3u);
     EXPECT_STREQ(t.list.items[2], "c");
     EXPECT_EQ(cliopts_list_clear(&t.list), &t.list);
     EXPECT_EQ(t.list.items, nullptr);
@@ -374,6 +374,23 @@ TEST_F(Parser, ListsGrowByHalfAndClear)
     ASSERT_EQ(Run({"-D", "again"}), 0); // a cleared list starts over
     EXPECT_EQ(t.list.capacity, 2u);
     EXPECT_EQ(cliopts_list_clear(nullptr), nullptr);
+}
+
+TEST_F(Parser, ManyListValuesTakeLinearRoom)
+{
+    std::vector<std::string> args;
+    const int n = 10000;
+    for (int k = 0; k < n; ++k) {
+        args.push_back("-D");
+        args.push_back(std::to_string(k));
+    }
+    ASSERT_EQ(Run(args), 0);
+    ASSERT_EQ(t.list.count, (uint64_t)n);
+    EXPECT_GE(t.list.capacity, (uint64_t)n);
+    EXPECT_LE(t.list.capacity, (uint64_t)n * 3 / 2 + 1);
+    for (int k = 0; k < n; k += 997)
+        EXPECT_STREQ(t.list.items[k], std::to_string(k).c_str());
+    EXPECT_STREQ(t.list.items[n - 1], std::to_string(n - 1).c_str());
 }
 
 TEST_F(Parser, RepeatedStringReleasesOnlyItsOwnCopies)
