@@ -246,12 +246,13 @@ using SortedJson = nlohmann::json;
 // JSON values and are cut to their width, enumerations take numbers only,
 // bool fields booleans only; fixed arrays are read element by element over
 // their full length, an array of records element by element into fresh
-// zero-filled records. The library's exceptions pass unchanged.
+// zero-filled records. The library's exceptions keep their type and id; their
+// text ends with the key path of the failing value, from the object being read
+// down ("rx.rxChannelCfg[3].profile.rxNcoEnable"), so that a user can find it.
 //
 // One departure from a plain cast: a floating-point value whose truncation
 // does not fit the integer (or enumeration) field would be undefined
-// behaviour, so it is rejected with the library's out-of-range error naming
-// the key.
+// behaviour, so it is rejected with the library's out-of-range error.
 // ---------------------------------------------------------------------------
 
 namespace json_detail {
@@ -300,22 +301,73 @@ inline std::string keyName(const char* key, std::ptrdiff_t index)
     return name;
 }
 
+// A conversion error carries where it happened at the end of its text, as
+// " (at key rx.rxChannelCfg[3].profile.rxNcoEnable)"; every level it passes
+// on the way out puts its own key or index in front.
+constexpr const char* kKeyPathMarker = " (at key ";
+
+// Throws an error of e's type and id whose key path starts with `component`.
+template <class E>
+[[noreturn]] void rethrowAt(const E& e, const std::string& component)
+{
+    std::string detail = e.what();
+    const std::size_t head = detail.find("] "); // the library's "[json.exception.type_error.302] "
+    if (head != std::string::npos)
+        detail.erase(0, head + 2);
+    std::string path = component;
+    const std::size_t marker = detail.rfind(kKeyPathMarker);
+    if (marker != std::string::npos && !detail.empty() && detail.back() == ')')
+    {
+        const std::size_t from = marker + std::char_traits<char>::length(kKeyPathMarker);
+        const std::string inner = detail.substr(from, detail.size() - 1 - from);
+        path += (!inner.empty() && inner[0] == '[' ? "" : ".") + inner;
+        detail.erase(marker);
+    }
+    throw E::create(e.id, detail + kKeyPathMarker + path + ")", static_cast<const OrderedJson*>(nullptr));
+}
+
+// Runs read; a conversion error out of it gets key[index] (or either alone)
+// in front of its key path, keeping the library's exception type and id.
+template <class F>
+void atKey(const char* key, std::ptrdiff_t index, F&& read)
+{
+    try
+    {
+        read();
+    }
+    catch (const OrderedJson::type_error& e)
+    {
+        rethrowAt(e, keyName(key, index));
+    }
+    catch (const OrderedJson::out_of_range& e)
+    {
+        rethrowAt(e, keyName(key, index));
+    }
+    catch (const OrderedJson::invalid_iterator& e)
+    {
+        rethrowAt(e, keyName(key, index));
+    }
+    catch (const OrderedJson::other_error& e)
+    {
+        rethrowAt(e, keyName(key, index));
+    }
+}
+
 } // namespace json_detail
 
 // Out-of-range error id used when a number does not fit the field it is read
 // into (the library's number-overflow id).
 constexpr int kJsonNumberOverflowId = 406;
 
-[[noreturn]] inline void throwNumberDoesNotFit(const OrderedJson& value, const char* key, std::ptrdiff_t index = -1)
+// The key path is added by the reading levels the error passes (atKey).
+[[noreturn]] inline void throwNumberDoesNotFit(const OrderedJson& value)
 {
-    throw OrderedJson::out_of_range::create(
-        kJsonNumberOverflowId,
-        "number " + value.dump() + " does not fit the field of key '" + json_detail::keyName(key, index) + "'",
-        &value);
+    throw OrderedJson::out_of_range::create(kJsonNumberOverflowId,
+                                            "number " + value.dump() + " does not fit its field", &value);
 }
 
 template <class T>
-void readValue(const OrderedJson& value, T& field, const char* key, std::ptrdiff_t index = -1);
+void readValue(const OrderedJson& value, T& field);
 
 // Reads n elements 0..n-1 of `value` into data. With requireArray a value that
 // is not an array fails with type error 302 first; without it element access
@@ -324,24 +376,28 @@ void readValue(const OrderedJson& value, T& field, const char* key, std::ptrdiff
 // elements are read into a fresh value-initialised record that then replaces
 // the element whole.
 template <class T>
-void readArray(const OrderedJson& value, T* data, std::size_t n, const char* key, bool requireArray = false)
+void readArray(const OrderedJson& value, T* data, std::size_t n, bool requireArray = false)
 {
     if (requireArray && !value.is_array())
         throw OrderedJson::type_error::create(302, std::string("type must be array, but is ") + value.type_name(),
                                               &value);
     for (std::size_t i = 0; i < n; ++i)
     {
-        const OrderedJson& element = value.at(i);
-        if constexpr (std::is_class<T>::value && !json_detail::is_std_array<T>::value)
-        {
-            T fresh{};
-            readValue(element, fresh, key, static_cast<std::ptrdiff_t>(i));
-            data[i] = fresh;
-        }
-        else
-        {
-            readValue(element, data[i], key, static_cast<std::ptrdiff_t>(i));
-        }
+        if (!value.is_array())
+            static_cast<void>(value.at(i)); // type error 304, about the key as a whole
+        json_detail::atKey(nullptr, static_cast<std::ptrdiff_t>(i), [&] {
+            const OrderedJson& element = value.at(i);
+            if constexpr (std::is_class<T>::value && !json_detail::is_std_array<T>::value)
+            {
+                T fresh{};
+                readValue(element, fresh);
+                data[i] = fresh;
+            }
+            else
+            {
+                readValue(element, data[i]);
+            }
+        });
     }
 }
 
@@ -349,15 +405,15 @@ void readArray(const OrderedJson& value, T* data, std::size_t n, const char* key
 // floating point, enumeration, record (its own from_json, in place), fixed
 // C array or std::array.
 template <class T>
-void readValue(const OrderedJson& value, T& field, const char* key, std::ptrdiff_t index)
+void readValue(const OrderedJson& value, T& field)
 {
     if constexpr (std::is_array<T>::value)
     {
-        readArray(value, &field[0], std::extent<T>::value, key);
+        readArray(value, &field[0], std::extent<T>::value);
     }
     else if constexpr (json_detail::is_std_array<T>::value)
     {
-        readArray(value, field.data(), field.size(), key);
+        readArray(value, field.data(), field.size());
     }
     else if constexpr (!std::is_void<typename json_detail::integral_target<T>::type>::value)
     {
@@ -366,7 +422,7 @@ void readValue(const OrderedJson& value, T& field, const char* key, std::ptrdiff
         {
             const double d = value.template get<double>();
             if (!json_detail::truncationFits<I>(d))
-                throwNumberDoesNotFit(value, key, index);
+                throwNumberDoesNotFit(value);
             field = static_cast<T>(static_cast<I>(d));
         }
         else
@@ -387,7 +443,7 @@ bool readKey(const OrderedJson& obj, const char* key, T& field)
 {
     if (!obj.count(key))
         return false;
-    readValue(obj.at(key), field, key);
+    json_detail::atKey(key, -1, [&] { readValue(obj.at(key), field); });
     return true;
 }
 
@@ -398,7 +454,7 @@ bool readArrayKey(const OrderedJson& obj, const char* key, T* data, std::size_t 
 {
     if (!obj.count(key))
         return false;
-    readArray(obj.at(key), data, n, key, requireArray);
+    json_detail::atKey(key, -1, [&] { readArray(obj.at(key), data, n, requireArray); });
     return true;
 }
 

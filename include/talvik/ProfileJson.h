@@ -11,7 +11,8 @@
 // Reading: every key optional (absent keys leave their fields as they were),
 // unknown keys ignored, a value that is not an object reads nothing, arrays of
 // records read element by element into fresh zero-filled records; the JSON
-// library's type and range errors pass out unchanged.
+// library's type and range errors pass out with their type and id, their
+// text naming the key path of the failing value.
 
 #include "talvik/InitRecords.h"
 #include "talvik/JsonTypes.h"

@@ -202,11 +202,13 @@ std::string image(const TalvikBlueprint& bp)
 // Runs f and returns the JSON library's error id, or 0 when nothing of the
 // given kind was thrown.
 template <class E>
-int jsonErrorId(const std::function<void()>& f)
+int jsonErrorId(const std::function<void()>& f, std::string* what = nullptr)
 {
     try {
         f();
     } catch (const E& e) {
+        if (what)
+            *what = e.what();
         return e.id;
     }
     return 0;
@@ -468,27 +470,32 @@ TEST_F(BlueprintJson, ConversionErrorsLeaveBlueprintUnchanged)
         const char* text;
         bool typeError;  // else out of range
         int id;
+        const char* path;  // named at the end of the message
     };
     const Case cases[] = {
-        {R"({"duplex": 1, "rxChannel1": {"enabled": 1}})", true, 302},
-        {R"({"txChannel2": {"channelFilter": {}}})", true, 302},
-        {R"({"rxChannel1": {"dataPath": 5}})", true, 302},
-        {R"({"adcRate": true})", true, 302},
-        {R"({"rxChannel1": {"dataPath": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}})", false, 401},
-        {R"({"txChannel1": {"channelFilter": [1, 2]}})", false, 401},
+        {R"({"duplex": 1, "rxChannel1": {"enabled": 1}})", true, 302, "rxChannel1.enabled"},
+        {R"({"txChannel2": {"channelFilter": {}}})", true, 302, "txChannel2.channelFilter"},
+        {R"({"rxChannel1": {"dataPath": 5}})", true, 302, "rxChannel1.dataPath"},
+        {R"({"adcRate": true})", true, 302, "adcRate"},
+        {R"({"rxChannel1": {"dataPath": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}})", false, 401, "rxChannel1.dataPath[23]"},
+        {R"({"txChannel1": {"channelFilter": [1, 2]}})", false, 401, "txChannel1.channelFilter[2]"},
         // Numbers that do not fit their field are refused, not cast.
-        {R"({"rxChannel1": {"samplingRate_Hz": 5e10}})", false, kJsonNumberOverflowId},
-        {R"({"loExternal2": {"loDivisor": -1.5}})", false, kJsonNumberOverflowId},
-        {R"({"adcRate": 1e20})", false, kJsonNumberOverflowId},
+        {R"({"rxChannel1": {"samplingRate_Hz": 5e10}})", false, kJsonNumberOverflowId, "rxChannel1.samplingRate_Hz"},
+        {R"({"loExternal2": {"loDivisor": -1.5}})", false, kJsonNumberOverflowId, "loExternal2.loDivisor"},
+        {R"({"adcRate": 1e20})", false, kJsonNumberOverflowId, "adcRate"},
         {R"({"txChannel1": {"dataPath": [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,256.5]}})", false,
-         kJsonNumberOverflowId},
+         kJsonNumberOverflowId, "txChannel1.dataPath[25]"},
     };
     for (const Case& c : cases) {
         TalvikBlueprint bp = everythingSet();
         const std::string before = image(bp);
-        const int id = c.typeError ? jsonErrorId<type_error>([&] { bp.LoadRAW(c.text); })
-                                   : jsonErrorId<out_of_range>([&] { bp.LoadRAW(c.text); });
+        std::string what;
+        const int id = c.typeError ? jsonErrorId<type_error>([&] { bp.LoadRAW(c.text); }, &what)
+                                   : jsonErrorId<out_of_range>([&] { bp.LoadRAW(c.text); }, &what);
         EXPECT_EQ(id, c.id) << c.text;
+        const std::string tail = std::string(" (at key ") + c.path + ")";
+        EXPECT_TRUE(what.size() > tail.size() && what.compare(what.size() - tail.size(), tail.size(), tail) == 0)
+            << what;
         EXPECT_EQ(image(bp), before) << c.text;
     }
 }

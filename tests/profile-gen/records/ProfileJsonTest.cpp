@@ -296,27 +296,34 @@ struct ErrorCase
     const char* doc;
     bool typeError; // else out of range
     int id;
+    const char* path; // named at the end of the message
 };
+
+bool endsWithPath(const std::string& what, const std::string& path)
+{
+    const std::string tail = " (at key " + path + ")";
+    return what.size() >= tail.size() && what.compare(what.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 TEST(ProfileJson, WrongTypesAndUnfitNumbersRaiseTheLibraryErrors)
 {
     const ErrorCase cases[] = {
-        {R"({"clocks": {"refClockOutEnable": 1}})", true, 302},
-        {R"({"clocks": {"clkPllHsDiv": true}})", true, 302},
-        {R"({"clocks": {"deviceClock_kHz": "38400"}})", true, 302},
-        {R"({"sysConfig": {"warmBootEnable": 0}})", true, 302},
-        {R"({"sysConfig": {"pllModulus": {"modulus": "x"}}})", true, 304},
-        {R"({"tx": {"txProfile": {}}})", true, 304},
-        {R"({"tx": {"txProfile": [{"txDpProfile": {"txIntTopFreqDevMap": {"txRoundEn": []}}}, {}]}})", true, 302},
-        {R"({"tx": {"txProfile": [{"outputSignaling": true}, {}]}})", true, 302},
-        {R"({"rx": {"rxChannelCfg": [{"profile": {"rxNcoEnable": 1}}]}})", true, 302},
-        {R"({"rx": {"rxChannelCfg": [{"profile": {"rxSsiConfig": {"ddrEn": 1}}}]}})", true, 302},
-        {R"({"rx": {"rxChannelCfg": [{"profile": {"adcType": true}}]}})", true, 302},
-        {R"({"rx": {"rxChannelCfg": [{"profile": {"lnaConfig": {"lnaGainSteps_mdB": null}}}]}})", true, 304},
-        {R"({"pfirBuffer": {"pfirTxMagComp1": {"coefficients": [1, null]}}})", true, 302},
-        {R"({"clocks": {"deviceClock_kHz": 5e9}})", false, kJsonNumberOverflowId},
-        {R"({"clocks": {"extLo1Divider": -3.5}})", false, kJsonNumberOverflowId},
-        {R"({"pfirBuffer": {"pfirTxMagComp1": {"coefficients": [1, 3e9]}}})", false, kJsonNumberOverflowId},
+        {R"({"clocks": {"refClockOutEnable": 1}})", true, 302, "clocks.refClockOutEnable"},
+        {R"({"clocks": {"clkPllHsDiv": true}})", true, 302, "clocks.clkPllHsDiv"},
+        {R"({"clocks": {"deviceClock_kHz": "38400"}})", true, 302, "clocks.deviceClock_kHz"},
+        {R"({"sysConfig": {"warmBootEnable": 0}})", true, 302, "sysConfig.warmBootEnable"},
+        {R"({"sysConfig": {"pllModulus": {"modulus": "x"}}})", true, 304, "sysConfig.pllModulus.modulus"},
+        {R"({"tx": {"txProfile": {}}})", true, 304, "tx.txProfile"},
+        {R"({"tx": {"txProfile": [{"txDpProfile": {"txIntTopFreqDevMap": {"txRoundEn": []}}}, {}]}})", true, 302, "tx.txProfile[0].txDpProfile.txIntTopFreqDevMap.txRoundEn"},
+        {R"({"tx": {"txProfile": [{"outputSignaling": true}, {}]}})", true, 302, "tx.txProfile[0].outputSignaling"},
+        {R"({"rx": {"rxChannelCfg": [{"profile": {"rxNcoEnable": 1}}]}})", true, 302, "rx.rxChannelCfg[0].profile.rxNcoEnable"},
+        {R"({"rx": {"rxChannelCfg": [{"profile": {"rxSsiConfig": {"ddrEn": 1}}}]}})", true, 302, "rx.rxChannelCfg[0].profile.rxSsiConfig.ddrEn"},
+        {R"({"rx": {"rxChannelCfg": [{"profile": {"adcType": true}}]}})", true, 302, "rx.rxChannelCfg[0].profile.adcType"},
+        {R"({"rx": {"rxChannelCfg": [{"profile": {"lnaConfig": {"lnaGainSteps_mdB": null}}}]}})", true, 304, "rx.rxChannelCfg[0].profile.lnaConfig.lnaGainSteps_mdB"},
+        {R"({"pfirBuffer": {"pfirTxMagComp1": {"coefficients": [1, null]}}})", true, 302, "pfirBuffer.pfirTxMagComp1.coefficients[1]"},
+        {R"({"clocks": {"deviceClock_kHz": 5e9}})", false, kJsonNumberOverflowId, "clocks.deviceClock_kHz"},
+        {R"({"clocks": {"extLo1Divider": -3.5}})", false, kJsonNumberOverflowId, "clocks.extLo1Divider"},
+        {R"({"pfirBuffer": {"pfirTxMagComp1": {"coefficients": [1, 3e9]}}})", false, kJsonNumberOverflowId, "pfirBuffer.pfirTxMagComp1.coefficients[1]"},
     };
     for (const auto& c : cases)
     {
@@ -331,12 +338,34 @@ TEST(ProfileJson, WrongTypesAndUnfitNumbersRaiseTheLibraryErrors)
         {
             EXPECT_TRUE(c.typeError) << e.what();
             EXPECT_EQ(e.id, c.id) << e.what();
+            EXPECT_TRUE(endsWithPath(e.what(), c.path)) << e.what();
         }
         catch (const OrderedJson::out_of_range& e)
         {
             EXPECT_FALSE(c.typeError) << e.what();
             EXPECT_EQ(e.id, c.id) << e.what();
+            EXPECT_TRUE(endsWithPath(e.what(), c.path)) << e.what();
         }
+    }
+}
+
+TEST(ProfileJson, ErrorDeepInsideALargeProfileNamesItsPath)
+{
+    // The fourth receive path of an otherwise valid profile has a mistyped
+    // field: the message keeps the library's text and says where.
+    Image doc = Image::parse(distinctInitText());
+    doc["rx"]["rxChannelCfg"][3]["profile"]["rxSsiConfig"]["lsbFirst"] = Image::array({1});
+    cvn_talvik_Init init{};
+    try
+    {
+        OrderedJson(SortedJson::parse(doc.dump())).get_to(init);
+        FAIL() << "no exception";
+    }
+    catch (const OrderedJson::type_error& e)
+    {
+        EXPECT_EQ(e.id, 302);
+        EXPECT_STREQ(e.what(), "[json.exception.type_error.302] type must be number, but is array "
+                               "(at key rx.rxChannelCfg[3].profile.rxSsiConfig.lsbFirst)");
     }
 }
 
@@ -379,6 +408,7 @@ struct ShortArrayCase
     const char* name;
     std::string doc;
     std::size_t missingIndex;
+    const char* path;
     std::function<void(Image&)> expect;
 };
 
@@ -391,6 +421,7 @@ TEST(ProfileJson, ShortArraysFailAfterStoringTheElementsBeforeTheGap)
     const ShortArrayCase cases[] = {
         {"three receive entries",
          R"({"rx": {"rxChannelCfg": [{"profile": {"channelType": 1}}, {"profile": {"channelType": 2}}, {}]}})", 3,
+         "rx.rxChannelCfg[3]",
          [](Image& e) {
              for (int i = 0; i < 3; ++i)
              {
@@ -402,21 +433,22 @@ TEST(ProfileJson, ShortArraysFailAfterStoringTheElementsBeforeTheGap)
          }},
         {"error inside a receive entry drops that entry", R"({"rx": {"rxChannelCfg": [{"profile": {"channelType": 7}},
             {"profile": {"rxDpProfile": {"rxSincHBTop": {"gainComp9GainI": [1, 2, 3]}}}}]}})",
-         3,
+         3, "rx.rxChannelCfg[1].profile.rxDpProfile.rxSincHBTop.gainComp9GainI[3]",
          [](Image& e) {
              Image entry = zeroImage("cvn_talvik_RxChannelCfg");
              entry["profile"]["channelType"] = 7;
              e[Ptr("/rx/rxChannelCfg/0")] = entry;
          }},
-        {"one transmit profile", R"({"tx": {"txProfile": [{"frequencyDeviation_Hz": 9}]}})", 1,
+        {"one transmit profile", R"({"tx": {"txProfile": [{"frequencyDeviation_Hz": 9}]}})", 1, "tx.txProfile[1]",
          [](Image& e) {
              Image p = zeroImage("cvn_talvik_TxProfile");
              p["frequencyDeviation_Hz"] = 9;
              e[Ptr("/tx/txProfile/0")] = p;
          }},
-        {"no transmit profile", R"({"tx": {"txInitChannelMask": 4, "txProfile": []}})", 0,
+        {"no transmit profile", R"({"tx": {"txInitChannelMask": 4, "txProfile": []}})", 0, "tx.txProfile[0]",
          [](Image& e) { e[Ptr("/tx/txInitChannelMask")] = 4; }},
         {"three moduli", R"({"sysConfig": {"pllModulus": {"modulus": [1, 2, 3]}}})", 3,
+         "sysConfig.pllModulus.modulus[3]",
          [](Image& e) {
              for (int i = 0; i < 3; ++i)
                  e[Ptr("/sysConfig/pllModulus/modulus/" + std::to_string(i))] = i + 1;
@@ -424,7 +456,7 @@ TEST(ProfileJson, ShortArraysFailAfterStoringTheElementsBeforeTheGap)
         {"100 bank coefficients",
          R"({"pfirBuffer": {"pfirRxWbNbChFilterCoeff_C": {"numCoeff": 100, "coefficients": )" + numbers(100, -50) +
              "}}}",
-         100,
+         100, "pfirBuffer.pfirRxWbNbChFilterCoeff_C.coefficients[100]",
          [](Image& e) {
              e[Ptr("/pfirBuffer/pfirRxWbNbChFilterCoeff_C/numCoeff")] = 100;
              for (int i = 0; i < 100; ++i)
@@ -432,12 +464,14 @@ TEST(ProfileJson, ShortArraysFailAfterStoringTheElementsBeforeTheGap)
          }},
         {"13 taps in a 21-tap record",
          R"({"pfirBuffer": {"pfirTxMagComp1": {"numCoeff": 13, "coefficients": )" + numbers(13, 1) + "}}}", 13,
+         "pfirBuffer.pfirTxMagComp1.coefficients[13]",
          [](Image& e) {
              e[Ptr("/pfirBuffer/pfirTxMagComp1/numCoeff")] = 13;
              for (int i = 0; i < 13; ++i)
                  e[Ptr("/pfirBuffer/pfirTxMagComp1/coefficients/" + std::to_string(i))] = i + 1;
          }},
         {"one pulse-shaping record", R"({"pfirBuffer": {"pfirRxNbPulShp": [{"numCoeff": 128}]}})", 1,
+         "pfirBuffer.pfirRxNbPulShp[1]",
          [](Image& e) {
              Image b = zeroImage("cvn_talvik_PfirPulseBuffer_t");
              b["numCoeff"] = 128;
@@ -462,6 +496,7 @@ TEST(ProfileJson, ShortArraysFailAfterStoringTheElementsBeforeTheGap)
             EXPECT_NE(std::string(e.what()).find("array index " + std::to_string(c.missingIndex) + " "),
                       std::string::npos)
                 << e.what();
+            EXPECT_TRUE(endsWithPath(e.what(), c.path)) << e.what();
         }
         EXPECT_TRUE(sameText(dump(target), expected.dump(2)));
     }
