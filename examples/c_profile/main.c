@@ -7,10 +7,17 @@
  *
  *   c-profile [--out DIR]        (DIR defaults to "out")
  *
- * Build: cc main.c -lselvo-iio. Both buffers come from malloc: free() them.
+ * Both files are written, or on any failure neither (the files of an earlier
+ * run stay as they were). Exit status: 0 success; 1 the use case is not
+ * viable; 2 bad input (bad arguments, a record the library refuses, an
+ * output that cannot be written).
+ *
+ * Both buffers of selvo_generate_profile come from malloc: free() them.
  */
 
 #include "selvo/selvo_iio.h"
+
+#include "output_set.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -45,16 +52,14 @@ static void fill_reference(profile_gen_config* c)
     c->clk.processor_clk_div = 1;
 }
 
-static int write_file(const char* dir, const char* name, const void* data, uint64_t length)
+enum { NOT_VIABLE = 1, BAD_INPUT = 2 };
+
+static void usage(FILE* out, const char* program) { fprintf(out, "usage: %s [--out DIR]\n", program); }
+
+static int write_file(const char* path, const void* data, uint64_t length)
 {
-    char path[4096];
-    FILE* f;
+    FILE* f = fopen(path, "wb");
     size_t written;
-    if (snprintf(path, sizeof path, "%s/%s", dir, name) >= (int)sizeof path) {
-        fprintf(stderr, "path too long: %s/%s\n", dir, name);
-        return -1;
-    }
-    f = fopen(path, "wb");
     if (!f) {
         fprintf(stderr, "cannot write %s: %s\n", path, strerror(errno));
         return -1;
@@ -64,7 +69,35 @@ static int write_file(const char* dir, const char* name, const void* data, uint6
         fprintf(stderr, "cannot write %s\n", path);
         return -1;
     }
-    printf("Wrote %s (%llu bytes)\n", path, (unsigned long long)length);
+    return 0;
+}
+
+/* Writes both outputs through temporary files and renames them into place
+ * only when both were written. */
+static int write_outputs(const char* dir, const char* profile, uint64_t profile_length, const uint8_t* image,
+                         uint64_t image_length)
+{
+    const char* const names[2] = {"iio_profile.json", "iio_stream_image.bin"};
+    const void* const data[2] = {profile, image};
+    const uint64_t lengths[2] = {profile_length, image_length};
+    output_set set;
+    int k;
+    if (mkdir(dir, 0777) != 0 && errno != EEXIST) {
+        fprintf(stderr, "cannot create %s: %s\n", dir, strerror(errno));
+        return -1;
+    }
+    output_set_init(&set);
+    for (k = 0; k < 2; ++k) {
+        const char* path = output_set_add(&set, dir, names[k]);
+        if (!path || write_file(path, data[k], lengths[k]) != 0) {
+            output_set_discard(&set);
+            return -1;
+        }
+    }
+    if (output_set_commit(&set) != 0)
+        return -1;
+    for (k = 0; k < 2; ++k)
+        printf("Wrote %s (%llu bytes)\n", output_set_path(&set, k), (unsigned long long)lengths[k]);
     return 0;
 }
 
@@ -83,9 +116,12 @@ int main(int argc, char** argv)
     for (i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             out = argv[++i];
+        } else if (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0) {
+            usage(stdout, argv[0]);
+            return 0;
         } else {
-            fprintf(stderr, "usage: %s [--out DIR]\n", argv[0]);
-            return 2;
+            usage(stderr, argv[0]);
+            return BAD_INPUT;
         }
     }
 
@@ -99,16 +135,12 @@ int main(int argc, char** argv)
         /* On -147 the profile text was handed over all the same. */
         if (code == SELVO_IIO_EMPTY_STREAM_IMAGE)
             free(profile);
-        return 1;
+        /* The design or the image could not be made; any other code refuses a field of the record. */
+        return code == SELVO_IIO_INVALID_CONFIG || code == SELVO_IIO_EMPTY_STREAM_IMAGE ? NOT_VIABLE : BAD_INPUT;
     }
 
-    if (mkdir(out, 0777) != 0 && errno != EEXIST) {
-        fprintf(stderr, "cannot create %s: %s\n", out, strerror(errno));
-        status = 1;
-    } else if (write_file(out, "iio_profile.json", profile, profile_length) != 0 ||
-               write_file(out, "iio_stream_image.bin", image, image_length) != 0) {
-        status = 1;
-    }
+    if (write_outputs(out, profile, profile_length, image, image_length) != 0)
+        status = BAD_INPUT;
     free(profile);
     free(image);
     return status;

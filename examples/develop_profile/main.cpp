@@ -6,16 +6,23 @@
 // Without a blueprint it develops the built-in default use case: receive and
 // transmit channel 1 at 61.44 MS/s with 40 MHz of bandwidth over LVDS, TDD,
 // 38.4 MHz device clock. It writes DIR/profile.json, DIR/stream_image.bin and
-// DIR/templateSettings.json (DIR defaults to "out").
+// DIR/templateSettings.json (DIR defaults to "out"): all three or, when
+// anything fails, none of them (the files of an earlier run stay as they were).
+//
+// Exit status: 0 success; 1 the use case is not viable (the core's messages
+// follow, one per line); 2 bad input: bad arguments, an unreadable or
+// malformed blueprint, or an output that cannot be written.
 
 #include "talvik/Blueprint.h"
 #include "talvik/ErrorHandler.h"
 #include "talvik/Profile.h"
 #include "talvik/ProfileArchitect.h"
 
-#include <cstdio>
+#include "output_set.h"
+
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -62,10 +69,56 @@ void PrintMessages(std::size_t from)
         std::cerr << ErrorHandler::messages_[i] << "\n";
 }
 
-int Usage(const char* program)
+constexpr int kNotViable = 1;
+constexpr int kBadInput = 2;
+
+void Usage(std::ostream& out, const char* program)
 {
-    std::cerr << "usage: " << program << " [BLUEPRINT.json] [--out DIR]\n";
-    return 2;
+    out << "usage: " << program << " [BLUEPRINT.json] [--out DIR]\n";
+}
+
+// Writes the three outputs, each through a temporary file, and renames them
+// into place only when all were written.
+bool WriteOutputs(const Profile& profile, const std::string& outDir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    if (ec) {
+        std::cerr << "develop-profile: cannot create " << outDir << ": " << ec.message() << "\n";
+        return false;
+    }
+    const struct {
+        const char* name;
+        std::function<void(const char*)> write;
+    } outputs[] = {
+        {"profile.json", [&](const char* path) { profile.Save(path); }},
+        {"stream_image.bin", [&](const char* path) { profile.StreamImage_Save(path, "MEMORY"); }},
+        {"templateSettings.json", [&](const char* path) { profile.StreamSettings_Save(path); }},
+    };
+    output_set set;
+    output_set_init(&set);
+    try {
+        for (const auto& output : outputs) {
+            const char* path = output_set_add(&set, outDir.c_str(), output.name);
+            if (!path) {
+                output_set_discard(&set);
+                return false;
+            }
+            output.write(path);
+        }
+    } catch (...) {
+        output_set_discard(&set);
+        throw;
+    }
+    if (output_set_commit(&set) != 0)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        std::cout << "Wrote " << output_set_path(&set, k);
+        if (k == 1)
+            std::cout << " (" << std::filesystem::file_size(output_set_path(&set, k)) << " bytes)";
+        std::cout << "\n";
+    }
+    return true;
 }
 
 }  // namespace
@@ -76,14 +129,17 @@ int main(int argc, char** argv)
     std::string outDir = "out";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc)
+        if (arg == "--out" && i + 1 < argc) {
             outDir = argv[++i];
-        else if (arg == "-h" || arg == "--help")
-            return Usage(argv[0]), 0;
-        else if (!arg.empty() && arg[0] != '-' && blueprintPath.empty())
+        } else if (arg == "-h" || arg == "--help") {
+            Usage(std::cout, argv[0]);
+            return 0;
+        } else if (!arg.empty() && arg[0] != '-' && blueprintPath.empty()) {
             blueprintPath = arg;
-        else
-            return Usage(argv[0]);
+        } else {
+            Usage(std::cerr, argv[0]);
+            return kBadInput;
+        }
     }
 
     const std::size_t firstMessage = ErrorHandler::messages_.size();
@@ -104,7 +160,7 @@ int main(int argc, char** argv)
         if (architect.Profile_Develop(profile, summary, blueprint, false) != 0) {
             std::cerr << "The blueprint cannot be developed into a profile:\n";
             PrintMessages(firstMessage);
-            return 1;
+            return kNotViable;
         }
 
         std::cout << "System clock: " << profile.systemClockFrequency_Hz() << " Hz\n";
@@ -126,21 +182,15 @@ int main(int argc, char** argv)
                       << Chain(tx.dataPath().interpolations(), 18) << "\n";
         }
 
-        std::filesystem::create_directories(outDir);
-        const std::string profilePath = (std::filesystem::path(outDir) / "profile.json").string();
-        const std::string imagePath = (std::filesystem::path(outDir) / "stream_image.bin").string();
-        const std::string settingsPath = (std::filesystem::path(outDir) / "templateSettings.json").string();
-        profile.Save(profilePath);
-        profile.StreamImage_Save(imagePath, "MEMORY");
-        profile.StreamSettings_Save(settingsPath);
-        std::cout << "Wrote " << profilePath << "\n"
-                  << "Wrote " << imagePath << " (" << std::filesystem::file_size(imagePath) << " bytes)\n"
-                  << "Wrote " << settingsPath << "\n";
+        if (!WriteOutputs(profile, outDir))
+            return kBadInput;
         PrintMessages(firstMessage);
         return 0;
     } catch (const std::exception& e) {
+        // A missing or malformed blueprint, a value the core refuses, or an
+        // output that cannot be written.
         PrintMessages(firstMessage);
         std::cerr << "develop-profile: " << e.what() << "\n";
-        return 1;
+        return kBadInput;
     }
 }
