@@ -121,6 +121,7 @@ RxScore Rx_ScoreModelledPath(quillon& q, const RxPathResponses& r)
     s.tapsInt = asInt32(s.taps);
     s.analogSum = std::move(comp.analogSum);
     s.path = r.path;
+    s.filterRow = comp.compensatedPath.stageResponse_dB.back();
     s.ripple = comp.designOk ? rowRipple(castf_get(comp.compensatedPath, r.grid), rxRippleWindow(q)) : kNaN;
     return s;
 }
@@ -186,6 +187,7 @@ TxScore Tx_ScoreModelledPath(quillon& q, TxPathResponses& r)
     }
     s.rate = f.rate;
     s.taps = f.taps;
+    if (f.taps.size() == 21) s.filterRow = r.whole.stageResponse_dB.back();
     s.ripple = rowRipple(castf_get(r.whole, r.grid), txRippleWindow(q));
     return s;
 }

@@ -57,6 +57,7 @@ struct RxScore {
     std::vector<double> analogSum;      // analog row plus ADC row
     castf path;                         // analog rows, ADC row, stages (uncompensated)
     RxCandidateKey key;
+    StageRow filterRow;                 // the filter's own row (first candidate only)
 };
 
 // First candidate of a loop: model, design, score. Writes the design fields.
@@ -77,6 +78,7 @@ struct TxScore {
     double ripple = 0.0;       // NaN: no score (empty window, failed design)
     double rate = 0.0;         // 0 when no filter was designed
     std::vector<double> taps;  // 21 quantised taps, or [0, 0]
+    StageRow filterRow;        // the filter's own row (first candidate only)
 };
 
 TxScore Tx_GenerateTxFilter(quillon& q);

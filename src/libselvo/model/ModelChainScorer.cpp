@@ -65,6 +65,13 @@ struct Design {
     bool ok = false;
 };
 
+// The loop's filter: its rate and its row (kept only for the current loop).
+struct LoopFilter {
+    bool ok = false;
+    double rate = 0.0;
+    StageRow row;
+};
+
 std::size_t pointsOf(const quillon& q)
 {
     const std::size_t n = pointCountOf(q.numPoints);
@@ -92,16 +99,14 @@ private:
     TxPathResponses txPaths(const std::vector<PlannedStage>& plan, const castf& stages, const ConverterRows& a,
                             double fs, std::size_t n) const;
     DesignKey designKey(const quillon& q, const std::vector<PlannedStage>& plan) const;
-    Design design(quillon& q, const std::vector<PlannedStage>& plan, std::size_t n);
+    LoopFilter design(quillon& q, const std::vector<PlannedStage>& plan, std::size_t n);
 
     StageRowCache rows_;
     std::deque<ConverterRows> converters_;
     std::vector<Design> designs_;
 
     bool inLoop_ = false;
-    bool loopOk_ = false;
-    double loopRate_ = 0.0;
-    StageRow loopRow_;
+    LoopFilter loop_;
 };
 
 const ConverterRows& ModelChainScorer::converter(const quillon& q, std::size_t n)
@@ -213,21 +218,22 @@ DesignKey ModelChainScorer::designKey(const quillon& q, const std::vector<Planne
     return k;
 }
 
-Design ModelChainScorer::design(quillon& q, const std::vector<PlannedStage>& plan, std::size_t n)
+LoopFilter ModelChainScorer::design(quillon& q, const std::vector<PlannedStage>& plan, std::size_t n)
 {
     Design d;
     d.key = designKey(q, plan);
     for (auto it = designs_.rbegin(); it != designs_.rend(); ++it)
-        if (it->key == d.key) return *it;
+        if (it->key == d.key) return {it->ok, it->rate, it->ok ? rows_.filterRow(it->taps, n) : StageRow()};
     const ConverterRows& a = converter(q, n);
     const castf stages = stagesOf(plan, n);
+    StageRow row;
     if (d.key.transmit) {
         TxPathResponses r = txPaths(plan, stages, a, q.converterRate_Hz, n);
         r.grid = a.grid;
         const TxScore s = Tx_ScoreModelledPath(q, r);
-        d.ok = s.taps.size() == 21;
         d.rate = s.rate;
         d.taps = s.taps;
+        row = s.filterRow;
     } else {
         RxPathResponses r;
         r.path = rxPath(stages, a, q.converterRate_Hz, n);
@@ -235,12 +241,13 @@ Design ModelChainScorer::design(quillon& q, const std::vector<PlannedStage>& pla
         r.cascadeToPosition1 = castfLeading(stages, rxPresentAmong(q.stageFactors.data(), 2));
         r.cascadeToPosition2 = castfLeading(stages, rxPresentAmong(q.stageFactors.data(), 5));
         const RxScore s = Rx_ScoreModelledPath(q, r);
-        d.ok = s.taps.size() == 21;
         d.rate = s.rate;
         d.taps = s.taps;
+        row = s.filterRow;
     }
+    d.ok = d.taps.size() == 21 && row;
     designs_.push_back(d);
-    return d;
+    return {d.ok, d.rate, d.ok ? rows_.filterRow(d.taps, n, row) : StageRow()};
 }
 
 void ModelChainScorer::beginLoop(const ScoredCandidate& first)
@@ -248,17 +255,14 @@ void ModelChainScorer::beginLoop(const ScoredCandidate& first)
     inLoop_ = false;
     quillon q = searchRecordFor(first);
     const std::size_t n = pointsOf(q);
-    const Design d = design(q, planOf(q), n);
-    loopOk_ = d.ok;
-    loopRate_ = d.rate;
-    loopRow_ = d.ok ? rows_.filterRow(d.taps, n) : StageRow();
+    loop_ = design(q, planOf(q), n);
     inLoop_ = true;
 }
 
 double ModelChainScorer::ripple(const ScoredCandidate& candidate)
 {
     if (!inLoop_) beginLoop(candidate);
-    if (!loopOk_) return kNaN;
+    if (!loop_.ok) return kNaN;
     const quillon q = searchRecordFor(candidate);
     const std::size_t n = pointsOf(q);
     const bool tx = q.layout == QuillonLayout::TxSearch;
@@ -268,7 +272,7 @@ double ModelChainScorer::ripple(const ScoredCandidate& candidate)
     const ConverterRows& a = converter(q, n);
     const castf stages = stagesOf(plan, n);
     castf path = tx ? txPaths(plan, stages, a, q.converterRate_Hz, n).whole : rxPath(stages, a, q.converterRate_Hz, n);
-    castfAppendRow(path, loopRow_, loopRate_);
+    castfAppendRow(path, loop_.row, loop_.rate);
     return pathRipple(path, a.grid, w);
 }
 

@@ -26,11 +26,11 @@ StageRow StageRowCache::row(const FixedTable* table, std::size_t n)
     return r;
 }
 
-StageRow StageRowCache::filterRow(const std::vector<double>& taps, std::size_t n)
+StageRow StageRowCache::filterRow(const std::vector<double>& taps, std::size_t n, StageRow known)
 {
     for (const FilterEntry& e : filters_)
         if (e.n == n && e.taps == taps) return e.row;
-    StageRow r = stageRow(taps.data(), taps.size(), n, &dft(n));
+    StageRow r = known ? std::move(known) : stageRow(taps.data(), taps.size(), n, &dft(n));
     if (filters_.size() >= kFilterRowsKept) filters_.erase(filters_.begin());
     filters_.push_back({taps, n, r});
     return r;

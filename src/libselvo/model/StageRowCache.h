@@ -20,8 +20,9 @@ public:
     // The row of `table` on n points; a null table is the all-zero one (a NaN
     // row), as the cascades model a selector code without a table.
     StageRow row(const FixedTable* table, std::size_t n);
-    // The row of a filter given by its taps (the compensation filter).
-    StageRow filterRow(const std::vector<double>& taps, std::size_t n);
+    // The row of a filter given by its taps (the compensation filter);
+    // `known`, when given, is that row already computed.
+    StageRow filterRow(const std::vector<double>& taps, std::size_t n, StageRow known = nullptr);
 
 private:
     RealDft& dft(std::size_t n);
