@@ -145,4 +145,67 @@ static void LaterCandidate(benchmark::State& state)
     }
 }
 BENCHMARK(LaterCandidate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Every receive chain of ratio 24 at 184.32 MHz (756 candidates with both
+// variants of the half-band and stage-8 codes) through one engine, in loops of
+// 16 (one design, the rows of every table the set uses): time and peak memory
+// of a whole search's scoring at one clock.
+static void WholeRatio24Set(benchmark::State& state)
+{
+    std::vector<ScoredCandidate> set;
+    std::vector<double> s(16, 1.0);
+    // Stage 1 {1,3}, stage 9 {1..10}, stage 15 {1,3}, others {1,2}.
+    std::vector<std::vector<int>> options(16, {1, 2});
+    options[0] = options[14] = {1, 3};
+    options[8] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    std::vector<int> product(17, 1);
+    std::vector<std::size_t> at(16, 0);
+    int stage = 0;
+    // Iterative walk over the option lists, pruned by divisibility.
+    while (stage >= 0) {
+        if (stage == 16) {
+            if (product[16] == 24 && 184320000.0 / (s[0] * s[1] * s[2]) <= 67584000.0) {
+                for (double hb34 : s[1] == 2.0 ? std::vector<double>{3, 4} : std::vector<double>{1})
+                    for (double hb56 : s[2] == 2.0 ? std::vector<double>{5, 6} : std::vector<double>{1})
+                        for (double wb : s[7] == 2.0 ? std::vector<double>{0, 1} : std::vector<double>{0}) {
+                            ScoredCandidate c = candidate(false, 184320000.0, s);
+                            c.hb34 = hb34;
+                            c.hb56 = hb56;
+                            c.wblpf = wb;
+                            set.push_back(c);
+                        }
+            }
+            --stage;
+            continue;
+        }
+        const std::size_t st = static_cast<std::size_t>(stage);
+        if (at[st] == options[st].size()) {
+            at[st] = 0;
+            s[st] = 1.0;
+            --stage;
+            continue;
+        }
+        const int o = options[st][at[st]++];
+        if (24 % (product[st] * o) != 0) continue;
+        s[st] = o;
+        product[st + 1] = product[st] * o;
+        ++stage;
+    }
+    double peak = 0.0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
+        double best = 1e9;
+        for (std::size_t k = 0; k < set.size(); ++k) {
+            if (k % 16 == 0) engine->beginLoop(set[k]);
+            const double r = engine->ripple(set[k]);
+            if (r < best) best = r;
+        }
+        benchmark::DoNotOptimize(best);
+        peak = std::max(peak, peakMemoryMiB());
+    }
+    state.counters["candidates"] = static_cast<double>(set.size());
+    report(state, peak);
+}
+BENCHMARK(WholeRatio24Set)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 BENCHMARK_MAIN();
