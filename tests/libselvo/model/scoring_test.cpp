@@ -202,3 +202,19 @@ TEST(ChainScorer, RefusesPointCountsItDoesNotModel)
         EXPECT_THROW(engine->ripple(c), std::invalid_argument) << n;
     }
 }
+
+// A converter rate the model cannot grid gives no score, in bounded time,
+// whatever the direction.
+TEST(ChainScorer, UnusableConverterRateHasNoScore)
+{
+    const std::vector<double> stages = {3, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1};
+    for (bool tx : {false, true}) {
+        for (double fs : {0.0, -2211840000.0, static_cast<double>(NAN), static_cast<double>(INFINITY)}) {
+            ScoredCandidate c = candidate(tx, 184320000.0, 25000000.0, stages);
+            c.converterRate_Hz = fs;
+            std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
+            engine->beginLoop(c);
+            EXPECT_TRUE(std::isnan(engine->ripple(c))) << tx << " " << fs;
+        }
+    }
+}
