@@ -15,36 +15,26 @@
 #include "model/FixedTables.h"
 #include "model/PathModels.h"
 #include "model/Quillon.h"
+#include "scoring_candidates.h"
 
 using namespace selvo;
 
 namespace {
 
-constexpr double kPoints = 524288.0;
-
-// Receive ADC rate 12 x clock, transmit DAC rate 3 x clock.
-ScoredCandidate candidate(bool tx, double clock, const std::vector<double>& stages)
-{
-    ScoredCandidate c;
-    c.transmit = tx;
-    c.numPoints = kPoints;
-    c.analogCorner_Hz = 100000000.0;
-    c.bandwidth_Hz = 5000000.0;
-    c.factors[0] = tx ? 3.0 : 6.0;
-    c.factors[1] = tx ? 1.0 : 2.0;
-    for (std::size_t i = 0; i < 16; ++i) c.factors[i + 2] = stages[i];
-    c.converterRate_Hz = c.factors[0] * c.factors[1] * clock;
-    c.hb012 = 1.0;
-    c.hb34 = 3.0;
-    c.hb56 = 5.0;
-    c.int3sinc3Select = 1.0;
-    return c;
-}
+using scoring::candidate;
 
 // Two chains of ratio 24 at 184.32 MHz (7.68 MHz): stages 6 to 8 with the
-// decimate-by-3, and the RSCIC by 4 with two decimate-by-2 stages.
+// decimate-by-3, and the RSCIC by 4 with a half-band and the decimate-by-3.
 const std::vector<double> kChainA = {3, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1};
 const std::vector<double> kChainB = {3, 2, 1, 1, 1, 1, 1, 1, 4, 1, 1, 1, 1, 1, 1, 1};
+constexpr double kBandwidth = 5000000.0;
+
+ScoredCandidate at(bool tx, double clock, const std::vector<double>& stages)
+{
+    ScoredCandidate c = candidate(tx, clock, kBandwidth, stages);
+    c.hb34 = 3.0;
+    return c;
+}
 
 void report(benchmark::State& state, double peak) { state.counters["peak_MiB"] = peak; }
 
@@ -65,7 +55,7 @@ BENCHMARK(StageRow524288)->Unit(benchmark::kMillisecond);
 static void AnalogRows(benchmark::State& state)
 {
     const bool tx = state.range(0) != 0;
-    quillon q = searchRecordFor(candidate(tx, 184320000.0, std::vector<double>(16, 1.0)));
+    quillon q = searchRecordFor(at(tx, 184320000.0, std::vector<double>(16, 1.0)));
     q.stageFactors.assign(18, 1.0);
     for (auto _ : state) {
         if (tx) {
@@ -86,7 +76,7 @@ static void FirstCandidateFromScratch(benchmark::State& state)
     double peak = 0.0;
     for (auto _ : state) {
         resetPeakMemory();
-        quillon q = searchRecordFor(candidate(tx, 184320000.0, kChainA));
+        quillon q = searchRecordFor(at(tx, 184320000.0, kChainA));
         const double r = tx ? Tx_GenerateTxFilter(q).ripple : Rx_GenerateRxFilter(q).ripple;
         benchmark::DoNotOptimize(r);
         peak = std::max(peak, peakMemoryMiB());
@@ -103,7 +93,7 @@ static void FirstCandidateEngine(benchmark::State& state)
     for (auto _ : state) {
         resetPeakMemory();
         std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
-        const ScoredCandidate c = candidate(tx, 184320000.0, kChainA);
+        const ScoredCandidate c = at(tx, 184320000.0, kChainA);
         engine->beginLoop(c);
         benchmark::DoNotOptimize(engine->ripple(c));
         peak = std::max(peak, peakMemoryMiB());
@@ -117,11 +107,11 @@ static void NewClock(benchmark::State& state)
 {
     const bool tx = state.range(0) != 0;
     std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
-    engine->beginLoop(candidate(tx, 184320000.0, kChainA));
+    engine->beginLoop(at(tx, 184320000.0, kChainA));
     double clock = 160000000.0;
     for (auto _ : state) {
         clock += 24.0;
-        const ScoredCandidate c = candidate(tx, clock, kChainA);
+        const ScoredCandidate c = at(tx, clock, kChainA);
         engine->beginLoop(c);
         benchmark::DoNotOptimize(engine->ripple(c));
     }
@@ -133,8 +123,8 @@ static void LaterCandidate(benchmark::State& state)
 {
     const bool tx = state.range(0) != 0;
     std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
-    const ScoredCandidate a = candidate(tx, 184320000.0, kChainA);
-    const ScoredCandidate b = candidate(tx, 184320000.0, kChainB);
+    const ScoredCandidate a = at(tx, 184320000.0, kChainA);
+    const ScoredCandidate b = at(tx, 184320000.0, kChainB);
     engine->beginLoop(a);
     engine->ripple(a);
     engine->ripple(b);
@@ -145,51 +135,14 @@ static void LaterCandidate(benchmark::State& state)
     }
 }
 BENCHMARK(LaterCandidate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Every receive chain of ratio 24 at 184.32 MHz (756 candidates with both
 // variants of the half-band and stage-8 codes) through one engine, in loops of
 // 16 (one design, the rows of every table the set uses): time and peak memory
 // of a whole search's scoring at one clock.
 static void WholeRatio24Set(benchmark::State& state)
 {
-    std::vector<ScoredCandidate> set;
-    std::vector<double> s(16, 1.0);
-    // Stage 1 {1,3}, stage 9 {1..10}, stage 15 {1,3}, others {1,2}.
-    std::vector<std::vector<int>> options(16, {1, 2});
-    options[0] = options[14] = {1, 3};
-    options[8] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    std::vector<int> product(17, 1);
-    std::vector<std::size_t> at(16, 0);
-    int stage = 0;
-    // Iterative walk over the option lists, pruned by divisibility.
-    while (stage >= 0) {
-        if (stage == 16) {
-            if (product[16] == 24 && 184320000.0 / (s[0] * s[1] * s[2]) <= 67584000.0) {
-                for (double hb34 : s[1] == 2.0 ? std::vector<double>{3, 4} : std::vector<double>{1})
-                    for (double hb56 : s[2] == 2.0 ? std::vector<double>{5, 6} : std::vector<double>{1})
-                        for (double wb : s[7] == 2.0 ? std::vector<double>{0, 1} : std::vector<double>{0}) {
-                            ScoredCandidate c = candidate(false, 184320000.0, s);
-                            c.hb34 = hb34;
-                            c.hb56 = hb56;
-                            c.wblpf = wb;
-                            set.push_back(c);
-                        }
-            }
-            --stage;
-            continue;
-        }
-        const std::size_t st = static_cast<std::size_t>(stage);
-        if (at[st] == options[st].size()) {
-            at[st] = 0;
-            s[st] = 1.0;
-            --stage;
-            continue;
-        }
-        const int o = options[st][at[st]++];
-        if (24 % (product[st] * o) != 0) continue;
-        s[st] = o;
-        product[st + 1] = product[st] * o;
-        ++stage;
-    }
+    const std::vector<ScoredCandidate> set = scoring::wholeSet(false, 184320000.0, kBandwidth, 24);
     double peak = 0.0;
     for (auto _ : state) {
         resetPeakMemory();
