@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -36,7 +37,18 @@ ScoredCandidate at(bool tx, double clock, const std::vector<double>& stages)
     return c;
 }
 
-void report(benchmark::State& state, double peak) { state.counters["peak_MiB"] = peak; }
+// Runs `run` once per iteration and reports the peak resident memory.
+template <class Run>
+void withPeakMemory(benchmark::State& state, Run run)
+{
+    double peak = 0.0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        run();
+        peak = std::max(peak, peakMemoryMiB());
+    }
+    state.counters["peak_MiB"] = peak;
+}
 
 }  // namespace
 
@@ -73,15 +85,11 @@ BENCHMARK(AnalogRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 static void FirstCandidateFromScratch(benchmark::State& state)
 {
     const bool tx = state.range(0) != 0;
-    double peak = 0.0;
-    for (auto _ : state) {
-        resetPeakMemory();
+    withPeakMemory(state, [tx] {
         quillon q = searchRecordFor(at(tx, 184320000.0, kChainA));
         const double r = tx ? Tx_GenerateTxFilter(q).ripple : Rx_GenerateRxFilter(q).ripple;
         benchmark::DoNotOptimize(r);
-        peak = std::max(peak, peakMemoryMiB());
-    }
-    report(state, peak);
+    });
 }
 BENCHMARK(FirstCandidateFromScratch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -89,16 +97,12 @@ BENCHMARK(FirstCandidateFromScratch)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 static void FirstCandidateEngine(benchmark::State& state)
 {
     const bool tx = state.range(0) != 0;
-    double peak = 0.0;
-    for (auto _ : state) {
-        resetPeakMemory();
+    withPeakMemory(state, [tx] {
         std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
         const ScoredCandidate c = at(tx, 184320000.0, kChainA);
         engine->beginLoop(c);
         benchmark::DoNotOptimize(engine->ripple(c));
-        peak = std::max(peak, peakMemoryMiB());
-    }
-    report(state, peak);
+    });
 }
 BENCHMARK(FirstCandidateEngine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -143,9 +147,7 @@ BENCHMARK(LaterCandidate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 static void WholeRatio24Set(benchmark::State& state)
 {
     const std::vector<ScoredCandidate> set = scoring::wholeSet(false, 184320000.0, kBandwidth, 24);
-    double peak = 0.0;
-    for (auto _ : state) {
-        resetPeakMemory();
+    withPeakMemory(state, [&set] {
         std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
         double best = 1e9;
         for (std::size_t k = 0; k < set.size(); ++k) {
@@ -154,10 +156,8 @@ static void WholeRatio24Set(benchmark::State& state)
             if (r < best) best = r;
         }
         benchmark::DoNotOptimize(best);
-        peak = std::max(peak, peakMemoryMiB());
-    }
+    });
     state.counters["candidates"] = static_cast<double>(set.size());
-    report(state, peak);
 }
 BENCHMARK(WholeRatio24Set)->Unit(benchmark::kMillisecond)->Iterations(3);
 
