@@ -74,6 +74,17 @@ std::size_t windowOf(double edge, double bin, std::size_t n, bool ceilRule)
 
 bool within(double ripple) { return std::isfinite(ripple) && ripple <= 0.1; }
 
+// A compensation filter shapes the path only up to half its own rate: when
+// the converter rate, divided down the chain to where the filter runs, is
+// below the channel bandwidth, the record is inconsistent and the design is
+// not attempted (its band edges would lie far beyond that half rate).
+bool rateHoldsBand(double converterRate, const uint8_t* f, std::size_t stages, double bandwidth)
+{
+    double rate = converterRate;
+    for (std::size_t i = 0; i < stages; ++i) rate /= f[i];
+    return rate >= bandwidth;
+}
+
 void writeTaps(const std::vector<double>& taps, int32_t* out, std::size_t room, int32_t* size)
 {
     const std::size_t n = taps.size() < room ? taps.size() : room;
@@ -115,7 +126,8 @@ TALVIK_API void selvo_design_filter_rx(uint32_t analogCorner_Hz, uint32_t rfBand
         if (low != 0) {
             st = low;
         } else if ((compensationPosition == 1 || compensationPosition == 2) && adcRate_Hz != 0 &&
-                   !anyZero(decimation)) {
+                   !anyZero(decimation) &&
+                   rateHoldsBand(adcRate_Hz, decimation, compensationPosition == 1 ? 2 : 5, rfBandwidth_Hz)) {
             quillon q = rxRecord(analogCorner_Hz, rfBandwidth_Hz, adcRate_Hz, isHighPower, isTia, decimation, hb012,
                                  hb34, hb56, wblpf, compensationPosition, nbCompensationEnable);
             RealDft dft(kDesignPoints);
@@ -227,7 +239,7 @@ TALVIK_API void selvo_design_filter_tx(uint32_t analogCorner_Hz, uint32_t rfBand
     if (coef21Size) coef21Size[0] = 1, coef21Size[1] = 2;
     try {
         if (interpolation == nullptr || coef21 == nullptr || coef13 == nullptr) throw std::invalid_argument("null");
-        if (dacRate_Hz != 0 && !anyZero(interpolation)) {
+        if (dacRate_Hz != 0 && !anyZero(interpolation) && rateHoldsBand(dacRate_Hz, interpolation, 2, rfBandwidth_Hz)) {
             quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
                                  design21, design13);
             RealDft dft(kDesignPoints);

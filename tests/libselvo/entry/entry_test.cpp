@@ -7,37 +7,12 @@
 
 #include "model/FixedTables.h"
 #include "model/SigmaDelta.h"
+#include "records.h"
 #include "selvo/filter_designer.h"
 
 using namespace selvo;
 
 namespace {
-
-const uint8_t kRxChain[18] = {6, 2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-const double kAdc = 2211840000.0;
-
-rx_mag_comp_filter_config rxConfig(int32_t corner, bool tia, uint8_t position, const uint8_t* chain = kRxChain)
-{
-    rx_mag_comp_filter_config c{};
-    c.analogFilterCorner_Hz = corner;
-    c.rfChannelBandwidth_Hz = 20000000;
-    c.adcRate_Hz = 2211840000ull;
-    c.isHighPowerAdc = true;
-    c.isTiaFilter = tia;
-    c.decimations = chain;
-    c.hb012 = 0;
-    c.hb34 = 3;
-    c.hb56 = 5;
-    c.magCompPosition = position;
-    return c;
-}
-
-bool isUnityDefault(const int32_t* c21)
-{
-    for (int i = 0; i < 21; ++i)
-        if (c21[i] != (i == 10 ? 8388608 : 0)) return false;
-    return true;
-}
 
 // |sum_n h_n e^{-j 2 pi f n / rate}| / |sum h|, in dB: a stage read at the
 // exact frequency, summed directly.
@@ -240,25 +215,6 @@ TEST(RxCompensation, ThirteenTapTableFilter)
     for (int i = 0; i < 13; ++i) EXPECT_EQ(c13[i], 0);
 }
 
-namespace {
-
-const uint8_t kTxChain[18] = {3, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-const double kDac = 552960000.0;
-
-tx_mag_comp_filter_config txConfig(uint32_t bandwidth, bool with13)
-{
-    tx_mag_comp_filter_config c{};
-    c.analogFilterCorner_Hz = 50000000;
-    c.rfChannelBandwidth_Hz = bandwidth;
-    c.dacRate_Hz = 552960000ull;
-    c.interpolations = kTxChain;
-    c.int3sinc3Select = true;
-    c.isMagComp21Enabled = true;
-    c.isMagComp13Enabled = with13;
-    return c;
-}
-
-}  // namespace
 
 TEST(TxCompensation, TypicalPathsMeetTheRippleIndependently)
 {
@@ -395,23 +351,47 @@ TEST(TxCompensation, SelectorBytesAreTakenAsGiven)
     EXPECT_FALSE(same21(i2, w0));
 }
 
-TEST(CompleteResponse, GridsAndStatuses)
-{
-    std::vector<double> resp(SELVO_RESPONSE_POINTS), freq(SELVO_RESPONSE_POINTS);
-    const rx_mag_comp_filter_config rx = rxConfig(40000000, true, 1);
-    EXPECT_EQ(selvo_generate_rx_complete_response(&rx, resp.data(), freq.data()), 0);
-    const double rxStep = kAdc / SELVO_RESPONSE_POINTS;
-    EXPECT_EQ(freq[0], 0.0);
-    EXPECT_EQ(freq[1], rxStep);
-    EXPECT_EQ(freq.back(), (SELVO_RESPONSE_POINTS - 1) * rxStep);
-    EXPECT_NEAR(resp[0], 0.0, 1e-3);
-    for (std::size_t k = 0; k * rxStep < 10e6; k += 97) EXPECT_NEAR(resp[k], resp[0], 0.1);
 
-    const tx_mag_comp_filter_config tx = txConfig(20000000, false);
-    EXPECT_EQ(selvo_generate_tx_complete_response(&tx, resp.data(), freq.data()), 0);
-    const double txStep = kDac / SELVO_RESPONSE_POINTS;
-    EXPECT_EQ(freq[0], 0.0);
-    EXPECT_EQ(freq[3], 3 * txStep);
-    for (std::size_t k = 0; k * txStep < 10e6; k += 97) EXPECT_NEAR(resp[k], resp[0], 0.1);
-    EXPECT_EQ(selvo_generate_tx_complete_response(nullptr, resp.data(), freq.data()), -1);
+TEST(DesignEntries, RecordsWhoseRateCannotHoldTheBandFailWithDefaults)
+{
+    // Found by fuzzing: converter rates far too low for the bandwidth put the
+    // design's band edges millions of bins beyond half the filter rate; these
+    // records hung or took seconds and gigabytes. The filter rate (converter
+    // rate over the factors up to the filter) is below the bandwidth here, so
+    // each design fails at once with its default taps.
+    const uint8_t fours[18] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1, 1, 1, 1, 1};  // 4^13
+    const uint8_t tens[18] = {10, 10, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    struct RxCase {
+        const char* what;
+        uint64_t adc;
+        int32_t corner;
+        bool tia;
+        const uint8_t* chain;
+    };
+    const RxCase rx[] = {
+        {"ADC 32765 Hz, decimations 10 and 10 (hung)", 32765, 40000000, true, tens},
+        {"ADC 4096 Hz (0.9 s, 430 MB)", 4096, 40000000, true, kRxChain},
+        {"ADC 4096 Hz, corner 4294966817 Hz, biquad (2.4 s, 1.5 GB)", 4096, -479, false, kRxChain},
+    };
+    for (const RxCase& c : rx) {
+        rx_mag_comp_filter_config cfg = rxConfig(c.corner, c.tia, 1, c.chain);
+        cfg.adcRate_Hz = c.adc;
+        int32_t c21[21], c13[13];
+        for (int i = 0; i < 13; ++i) c13[i] = 7;
+        EXPECT_EQ(selvo_generate_rx_compmag_filter(&cfg, c21, c13), -1) << c.what;
+        EXPECT_TRUE(isUnityDefault(c21)) << c.what;
+        for (int i = 0; i < 13; ++i) EXPECT_EQ(c13[i], 0) << c.what;
+    }
+    // Transmit: DAC 12032 Hz, 20 MHz, interpolation product 4^13 (hung).
+    tx_mag_comp_filter_config tx{};
+    tx.analogFilterCorner_Hz = 50000000;
+    tx.rfChannelBandwidth_Hz = 20000000;
+    tx.dacRate_Hz = 12032;
+    tx.interpolations = fours;
+    tx.isMagComp21Enabled = true;
+    int32_t c21[21], c13[13];
+    for (int i = 0; i < 21; ++i) c21[i] = 7;
+    EXPECT_EQ(selvo_generate_tx_compmag_filter(&tx, c21, c13), -1);
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(c21[i], 0);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(c13[i], 0);
 }
