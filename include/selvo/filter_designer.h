@@ -95,9 +95,9 @@ typedef struct rx_pfir_design_spec {
  *
  * coef: 128 taps in Q23 (unity 8388608), symmetric (c[j] == c[127 - j]).
  * The three buffers hold SELVO_RESPONSE_POINTS doubles each: the path
- * response in dB with the FIR, without it (as selvo_generate_rx_complete_
- * response gives it for corner 38000000 Hz, wideband off), and the grid
- * k * ADC rate / SELVO_RESPONSE_POINTS.
+ * response in dB with the FIR; without it, as
+ * selvo_generate_rx_complete_response gives it for corner 38000000 Hz and
+ * wideband off; and the grid k * ADC rate / SELVO_RESPONSE_POINTS.
  * passbandRipple_dB: largest minus smallest with-FIR response over the first
  * floor(passbandEdge_Hz / (ADC rate / SELVO_RESPONSE_POINTS)) grid points;
  * NaN when it cannot be measured.
@@ -109,7 +109,7 @@ typedef struct rx_pfir_design_spec {
  *  - unusable input (NULL record, spec or buffer, magCompPosition other than
  *    1 or 2, a zero decimation, ADC rate 0, a weight that is not a positive
  *    number, memory exhausted): taps 0, curves 0, ripple NaN where writable.
- * Cost: about a second and half a gigabyte besides the caller's 3 x 32 MiB. */
+ * Cost: about 1.3 s and 310 MiB besides the caller's 3 x 32 MiB. */
 TALVIK_API int8_t selvo_design_rx_pfir(const rx_mag_comp_filter_config* config, const rx_pfir_design_spec* spec,
                                        int32_t coef[128], double* passbandRipple_dB, double* withPfir_dB,
                                        double* withoutPfir_dB, double* frequency_Hz);
@@ -117,18 +117,20 @@ TALVIK_API int8_t selvo_design_rx_pfir(const rx_mag_comp_filter_config* config, 
 /* Transmit validation: appends the caller's 21-tap (and, with
  * isMagComp13Enabled, 13-tap) compensation taps to the modelled path on
  * 524288 points and measures the ripple; coef21 and coef13 are only read.
- * ripple21_dB: whole path with the 21-tap filter, over the first
+ * ripple21_dB: whole path with the 21-tap filter (none with
+ * isMagComp21Enabled clear), over the first
  * floor((bandwidth / 2) / (DAC rate / 524288)) points. With
  * isMagComp13Enabled, ripple13_dB is measured on the narrow-band stages with
  * the 13-tap filter up to the pass edge that an edge estimate finds (50 MHz
  * when it finds none), and the status follows it alone; otherwise it is -1.
- * These windows and this grid are not those of selvo_generate_tx_compmag_
- * filter (16384 points, the design's own edge), so the two ripples of one
- * path can differ. Returns 0 when the judged ripple is a number not above
+ * These windows and this grid are not those of
+ * selvo_generate_tx_compmag_filter (16384 points, the design's own edge), so
+ * the two ripples of one path can differ, and a pair that design accepts can
+ * fail here. Returns 0 when the judged ripple is a number not above
  * 0.1 dB, else -1 (an all-zero set, whose response is undefined, fails).
- * Unusable input (NULL pointers, a zero interpolation, DAC rate 0): -1 with
- * ripple21_dB NaN and ripple13_dB NaN (-1 without isMagComp13Enabled).
- * About 0.2 s. */
+ * Unusable input (NULL pointers, a zero interpolation, DAC rate 0, memory
+ * exhausted): -1 with ripple21_dB NaN and ripple13_dB NaN (-1 without
+ * isMagComp13Enabled). About 60 ms and 35 MiB. */
 TALVIK_API int8_t selvo_validate_design_tx(const tx_mag_comp_filter_config* config, const int32_t coef21[21],
                                            const int32_t coef13[13], double* ripple21_dB, double* ripple13_dB);
 
