@@ -93,14 +93,14 @@ static void RxPfirDesign(benchmark::State& state)
     static const uint8_t chain[18] = {6, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     rx_mag_comp_filter_config c = rx(1);
     c.decimations = chain;
-    const rx_pfir_design_spec spec{20e6, static_cast<double>(state.range(0)), 0.0, 0.0, 1.0, 1.0};
+    const rx_pfir_design_spec pfir{20e6, static_cast<double>(state.range(0)), 0.0, 0.0, 1.0, 1.0};
     std::vector<double> with(SELVO_RESPONSE_POINTS), without(SELVO_RESPONSE_POINTS), freq(SELVO_RESPONSE_POINTS);
     int32_t coef[128];
     double ripple = 0.0, peak = 0.0;
     for (auto _ : state) {
         resetPeakMemory();
         benchmark::DoNotOptimize(
-            selvo_design_rx_pfir(&c, &spec, coef, &ripple, with.data(), without.data(), freq.data()));
+            selvo_design_rx_pfir(&c, &pfir, coef, &ripple, with.data(), without.data(), freq.data()));
         peak = std::max(peak, peakMemoryMiB());
     }
     state.counters["peak_MiB_incl_96MiB_buffers"] = peak;

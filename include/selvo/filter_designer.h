@@ -71,7 +71,7 @@ TALVIK_API int8_t selvo_generate_rx_complete_response(const rx_mag_comp_filter_c
 TALVIK_API int8_t selvo_generate_tx_complete_response(const tx_mag_comp_filter_config* config, double* response,
                                                       double* frequency);
 
-/* Specification of the receive programmable FIR. Every value is narrowed to
+/* Request for the receive programmable FIR. Every value is narrowed to
  * single precision on the way in (edges between 16777216 and 33554432 Hz
  * become even numbers of hertz); reserved1 and reserved2 are not used. */
 typedef struct rx_pfir_design_spec {
@@ -106,11 +106,11 @@ typedef struct rx_pfir_design_spec {
  *  - designed but above 0.1 dB: all outputs hold the design;
  *  - a pass band under one bin, or no design: taps 0, ripple NaN, the with-FIR
  *    curve equal to the without-FIR curve, grid written;
- *  - unusable input (NULL record, spec or buffer, magCompPosition other than
+ *  - unusable input (NULL record, request or buffer, magCompPosition other than
  *    1 or 2, a zero decimation, ADC rate 0, a weight that is not a positive
  *    number, memory exhausted): taps 0, curves 0, ripple NaN where writable.
  * Cost: about 1.3 s and 310 MiB besides the caller's 3 x 32 MiB. */
-TALVIK_API int8_t selvo_design_rx_pfir(const rx_mag_comp_filter_config* config, const rx_pfir_design_spec* spec,
+TALVIK_API int8_t selvo_design_rx_pfir(const rx_mag_comp_filter_config* config, const rx_pfir_design_spec* pfir,
                                        int32_t coef[128], double* passbandRipple_dB, double* withPfir_dB,
                                        double* withoutPfir_dB, double* frequency_Hz);
 
@@ -168,7 +168,7 @@ TALVIK_API void selvo_complete_response_tx(uint32_t analogCorner_Hz, uint32_t rf
                                            double* response);
 
 /* Inner entry of selvo_design_rx_pfir: the record's first eleven values with
- * the six spec values (single precision) after the decimations; arguments 1
+ * the six request values (single precision) after the decimations; arguments 1
  * (corner), 9 and 10 (reserved) and 16 (wideband) are not used. status: 0
  * pass, 1 fail. Outputs as for selvo_design_rx_pfir. */
 TALVIK_API void selvo_design_filter_pfir_rx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t adcRate_Hz,

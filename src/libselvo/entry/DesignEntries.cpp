@@ -448,19 +448,19 @@ TALVIK_API void selvo_design_filter_pfir_rx(uint32_t analogCorner_Hz, uint32_t r
     if (status) *status = st;
 }
 
-TALVIK_API int8_t selvo_design_rx_pfir(const rx_mag_comp_filter_config* c, const rx_pfir_design_spec* spec,
+TALVIK_API int8_t selvo_design_rx_pfir(const rx_mag_comp_filter_config* c, const rx_pfir_design_spec* pfir,
                                        int32_t coef[128], double* passbandRipple_dB, double* withPfir_dB,
                                        double* withoutPfir_dB, double* frequency_Hz)
 {
     filterdesigner_initialize();
     uint8_t st = 1;
-    if (c != nullptr && spec != nullptr) {
+    if (c != nullptr && pfir != nullptr) {
         selvo_design_filter_pfir_rx(static_cast<uint32_t>(c->analogFilterCorner_Hz), c->rfChannelBandwidth_Hz,
                                     static_cast<uint32_t>(c->adcRate_Hz), c->isHighPowerAdc, c->isTiaFilter,
-                                    c->decimations, static_cast<float>(spec->passbandEdge_Hz),
-                                    static_cast<float>(spec->stopbandEdge_Hz), static_cast<float>(spec->reserved1),
-                                    static_cast<float>(spec->reserved2), static_cast<float>(spec->passbandWeight),
-                                    static_cast<float>(spec->stopbandWeight), c->hb012, c->hb34, c->hb56,
+                                    c->decimations, static_cast<float>(pfir->passbandEdge_Hz),
+                                    static_cast<float>(pfir->stopbandEdge_Hz), static_cast<float>(pfir->reserved1),
+                                    static_cast<float>(pfir->reserved2), static_cast<float>(pfir->passbandWeight),
+                                    static_cast<float>(pfir->stopbandWeight), c->hb012, c->hb34, c->hb56,
                                     c->isWblpfEnabled, c->magCompPosition, &st, coef, passbandRipple_dB,
                                     withPfir_dB, withoutPfir_dB, frequency_Hz);
     } else {

@@ -68,29 +68,29 @@ PfirTaps designPfirAgainst(const PFIRDesigner& p, const double* h, std::size_t n
     if (!(pCount >= 1.0)) return out;
     const bool hasStop = s <= bNyq;
 
-    RemezSpec spec;
-    spec.numTaps = kPfirTaps;
-    spec.gridStep = 1.0 / (16.0 * 64.0);
+    RemezSpec bands;
+    bands.numTaps = kPfirTaps;
+    bands.gridStep = 1.0 / (16.0 * 64.0);
     // Pass-band points past bin B lie beyond the design range; one beyond it
     // keeps the interpolation at 1 exact.
     const std::size_t pLast = static_cast<std::size_t>(std::min(pCount - 1.0, bNyq + 1.0));
     for (std::size_t k = 0; k <= pLast; ++k) {
         const double g = std::pow(10.0, h[k] / 20.0);
-        spec.pointFreq.push_back(static_cast<double>(k) / bNyq);
-        spec.pointDesired.push_back(std::fabs(1.0 / g) * q.passbandGain);
-        spec.pointWeight.push_back(p.pfirPassbandWeight);
+        bands.pointFreq.push_back(static_cast<double>(k) / bNyq);
+        bands.pointDesired.push_back(std::fabs(1.0 / g) * q.passbandGain);
+        bands.pointWeight.push_back(p.pfirPassbandWeight);
     }
-    spec.bandEdges = {0.0, (pCount - 1.0) / bNyq};
+    bands.bandEdges = {0.0, (pCount - 1.0) / bNyq};
     if (hasStop) {
         for (double k = s; k <= bNyq; k += 1.0) {
-            spec.pointFreq.push_back(k / bNyq);
-            spec.pointDesired.push_back(q.stopbandLevel * 0.0);
-            spec.pointWeight.push_back(p.pfirStopbandWeight);
+            bands.pointFreq.push_back(k / bNyq);
+            bands.pointDesired.push_back(q.stopbandLevel * 0.0);
+            bands.pointWeight.push_back(p.pfirStopbandWeight);
         }
-        spec.bandEdges.push_back(s / bNyq);
-        spec.bandEdges.push_back(1.0);
+        bands.bandEdges.push_back(s / bNyq);
+        bands.bandEdges.push_back(1.0);
     }
-    const RemezResult r = remezDesign(spec);
+    const RemezResult r = remezDesign(bands);
     if (!r.ok || r.taps.size() != kPfirTaps) return out;
     out.q.resize(kPfirTaps);
     for (std::size_t j = 0; j < kPfirTaps; ++j) out.q[j] = std::floor(r.taps[j] * kQ23 + 0.5);

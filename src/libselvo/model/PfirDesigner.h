@@ -19,7 +19,7 @@ namespace selvo {
 class RealDft;
 
 // The design record: the receive path and its compensation design in the
-// fields of the receive design record, then the FIR specification.
+// fields of the receive design record, then the FIR request: edges and weights.
 struct PFIRDesigner {
     quillon model;
     double pfirPassbandEdge_Hz = 0.0;

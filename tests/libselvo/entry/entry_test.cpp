@@ -431,45 +431,45 @@ TEST(PfirEntry, UnusableInputFailsWithDefinedOutputs)
     uint8_t zero[18];
     std::copy(kPfirChain, kPfirChain + 18, zero);
     zero[2] = 0;
-    const rx_pfir_design_spec spec{20e6, 23e6, 0.0, 0.0, 1.0, 1.0};
+    const rx_pfir_design_spec pfir{20e6, 23e6, 0.0, 0.0, 1.0, 1.0};
     struct Case {
         const char* what;
         rx_mag_comp_filter_config cfg;
-        rx_pfir_design_spec spec;
+        rx_pfir_design_spec pfir;
         bool noRecord, noSpec;
     };
     std::vector<Case> cases;
-    cases.push_back({"no record", good, spec, true, false});
-    cases.push_back({"no spec", good, spec, false, true});
+    cases.push_back({"no record", good, pfir, true, false});
+    cases.push_back({"no request", good, pfir, false, true});
     for (uint8_t pos : {0, 3}) {
-        Case c{"position 0 or 3", good, spec, false, false};
+        Case c{"position 0 or 3", good, pfir, false, false};
         c.cfg.magCompPosition = pos;
         cases.push_back(c);
     }
-    Case z{"a zero decimation", good, spec, false, false};
+    Case z{"a zero decimation", good, pfir, false, false};
     z.cfg.decimations = zero;
     cases.push_back(z);
-    Case noChain{"no decimations", good, spec, false, false};
+    Case noChain{"no decimations", good, pfir, false, false};
     noChain.cfg.decimations = nullptr;
     cases.push_back(noChain);
-    Case rate{"ADC rate 0", good, spec, false, false};
+    Case rate{"ADC rate 0", good, pfir, false, false};
     rate.cfg.adcRate_Hz = 0;
     cases.push_back(rate);
-    Case low32{"ADC rate with zero low 32 bits", good, spec, false, false};
+    Case low32{"ADC rate with zero low 32 bits", good, pfir, false, false};
     low32.cfg.adcRate_Hz = 1ull << 32;
     cases.push_back(low32);
     for (double w : {0.0, -1.0, double(NAN), double(INFINITY), 1e-60}) {  // 1e-60 narrows to 0
-        Case a{"pass weight not a positive number", good, spec, false, false};
-        a.spec.passbandWeight = w;
+        Case a{"pass weight not a positive number", good, pfir, false, false};
+        a.pfir.passbandWeight = w;
         cases.push_back(a);
-        Case b{"stop weight not a positive number", good, spec, false, false};
-        b.spec.stopbandWeight = w;
+        Case b{"stop weight not a positive number", good, pfir, false, false};
+        b.pfir.stopbandWeight = w;
         cases.push_back(b);
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PfirBuffers b;
-        EXPECT_EQ(selvo_design_rx_pfir(c.noRecord ? nullptr : &c.cfg, c.noSpec ? nullptr : &c.spec, b.coef, &b.ripple,
+        EXPECT_EQ(selvo_design_rx_pfir(c.noRecord ? nullptr : &c.cfg, c.noSpec ? nullptr : &c.pfir, b.coef, &b.ripple,
                                        b.with.data(), b.without.data(), b.freq.data()),
                   -1);
         for (int32_t v : b.coef) EXPECT_EQ(v, 0);
@@ -482,7 +482,7 @@ TEST(PfirEntry, UnusableInputFailsWithDefinedOutputs)
     for (int missing = 0; missing < 5; ++missing) {
         SCOPED_TRACE(missing);
         PfirBuffers b;
-        EXPECT_EQ(selvo_design_rx_pfir(&good, &spec, missing == 0 ? nullptr : b.coef, missing == 1 ? nullptr : &b.ripple,
+        EXPECT_EQ(selvo_design_rx_pfir(&good, &pfir, missing == 0 ? nullptr : b.coef, missing == 1 ? nullptr : &b.ripple,
                                        missing == 2 ? nullptr : b.with.data(), missing == 3 ? nullptr : b.without.data(),
                                        missing == 4 ? nullptr : b.freq.data()),
                   -1);

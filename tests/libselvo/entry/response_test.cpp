@@ -137,35 +137,35 @@ TEST(PfirEntry, TypicalDesignsAgreeWithIndependentChecks)
 TEST(PfirEntry, IgnoredFieldsAndSinglePrecisionChangeNoOutputByte)
 {
     const rx_mag_comp_filter_config cfg = rxConfig(40000000, true, 1, kPfirChain);
-    const rx_pfir_design_spec spec{19600000.0, 23000000.0, 0.0, 0.0, 1.0, 1.0};
-    const Pfir base = design(cfg, spec);
+    const rx_pfir_design_spec pfir{19600000.0, 23000000.0, 0.0, 0.0, 1.0, 1.0};
+    const Pfir base = design(cfg, pfir);
     ASSERT_EQ(base.result, 0);
     struct Case {
         const char* what;
         rx_mag_comp_filter_config cfg;
-        rx_pfir_design_spec spec;
+        rx_pfir_design_spec pfir;
     };
     std::vector<Case> cases;
-    Case corner{"corner", cfg, spec};
+    Case corner{"corner", cfg, pfir};
     corner.cfg.analogFilterCorner_Hz = 20000000;
     cases.push_back(corner);
-    Case wb{"isWblpfEnabled", cfg, spec};
+    Case wb{"isWblpfEnabled", cfg, pfir};
     wb.cfg.isWblpfEnabled = true;
     cases.push_back(wb);
-    Case nb{"isMagComp13Enabled", cfg, spec};
+    Case nb{"isMagComp13Enabled", cfg, pfir};
     nb.cfg.isMagComp13Enabled = true;
     cases.push_back(nb);
-    Case reserved{"reserved values (arguments 9 and 10)", cfg, spec};
-    reserved.spec.reserved1 = 123.0;
-    reserved.spec.reserved2 = -4.5e9;
+    Case reserved{"reserved values (arguments 9 and 10)", cfg, pfir};
+    reserved.pfir.reserved1 = 123.0;
+    reserved.pfir.reserved2 = -4.5e9;
     cases.push_back(reserved);
-    Case half{"passband 19600000.5", cfg, spec};
-    half.spec.passbandEdge_Hz = 19600000.5;
+    Case half{"passband 19600000.5", cfg, pfir};
+    half.pfir.passbandEdge_Hz = 19600000.5;
     cases.push_back(half);
-    Case third{"passband 19600000.3", cfg, spec};
-    third.spec.passbandEdge_Hz = 19600000.3;
+    Case third{"passband 19600000.3", cfg, pfir};
+    third.pfir.passbandEdge_Hz = 19600000.3;
     cases.push_back(third);
-    for (const Case& c : cases) EXPECT_TRUE(design(c.cfg, c.spec).sameAs(base)) << c.what;
+    for (const Case& c : cases) EXPECT_TRUE(design(c.cfg, c.pfir).sameAs(base)) << c.what;
 }
 
 TEST(PfirEntry, PassbandUnderOneBinFailsWithTheUnfilteredCurve)

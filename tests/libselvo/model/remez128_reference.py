@@ -3,7 +3,7 @@
 
 Run:  /usr/bin/python3 tests/libselvo/model/remez128_reference.py > tests/libselvo/model/remez128_reference.inc
 
-Bands in units of half the sample rate (fs = 2). For each spec the reference
+Bands in units of half the sample rate (fs = 2). For each case the reference
 filter is scipy.signal.remez(128, bands, desired, weight, grid_density=16);
 where scipy gives up (wide transitions, "Failure to converge"), it is a
 weighted least-squares design solved with numpy.linalg.lstsq on a grid of
