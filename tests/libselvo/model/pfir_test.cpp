@@ -38,10 +38,15 @@ const double kBin = 2211840000.0 / 4194304.0;
 TEST(PfirDesign, FlatPathGivesUnityGainSymmetricTaps)
 {
     const std::vector<double> flat(4194304, 0.0);
+    // Unity gain at 0 Hz in Q23, off by the design's error there and by the
+    // rounding of 128 taps (at most 64 units). At 20 / 23 MHz (0.651 / 0.749
+    // of half the output rate) the equiripple error is 7.1e-6 (scipy's
+    // remez, remez128_reference.inc): 60 units; the wider transitions design
+    // to 1e-12 and less.
     struct Case {
-        double pass, stop;
+        double pass, stop, units;
     };
-    const Case cases[] = {{20e6, 23e6}, {20e6, 28e6}, {10e6, 25e6}};
+    const Case cases[] = {{20e6, 23e6, 60.0 + 64.0}, {20e6, 28e6, 64.0}, {10e6, 25e6, 64.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pass << " / " << c.stop);
         const PfirTaps t = designPfirAgainst(designer(c.pass, c.stop), flat.data(), flat.size());
@@ -54,9 +59,7 @@ TEST(PfirDesign, FlatPathGivesUnityGainSymmetricTaps)
             EXPECT_EQ(t.q[j], std::floor(t.q[j]));
             sum += t.q[j];
         }
-        // Unity gain at 0 Hz in Q23: these specs design to an error of 1e-5 or
-        // less (84 units), and rounding moves each tap by at most a half.
-        EXPECT_NEAR(sum, 8388608.0, 84.0 + 64.0) << "sum " << sum;
+        EXPECT_NEAR(sum, 8388608.0, c.units);
     }
 }
 
