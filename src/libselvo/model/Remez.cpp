@@ -441,21 +441,21 @@ RemezResult remezDesign(const RemezSpec& s)
         // its error alternates nearly where the optimum's does, so its
         // extrema restart the exchange. Every candidate is judged by its own
         // taps on the grid.
-        double bestError = INFINITY;
-        const auto consider = [&](std::vector<double>&& taps, RemezStop why) {
+        double bestError = INFINITY, bestDelta = 0.0;
+        RemezStop bestStop = x.stop;
+        const auto consider = [&](std::vector<double>&& taps, RemezStop why, double delta) {
             const double err = tapError(g, taps);
             if (err < bestError) {
                 bestError = err;
+                bestStop = why;
+                bestDelta = delta;
                 res.taps = std::move(taps);
-                x.stop = why;
             }
         };
-        const RemezStop first = x.stop;
-        if (std::isfinite(x.bestError)) consider(tapsOf(x.best, L, even), first);
+        if (std::isfinite(x.bestError)) consider(tapsOf(x.best, L, even), x.stop, x.best.delta);
         std::vector<double> c;
         if (leastSquares(g, r, c)) {
             std::vector<double> e(n);
-            const std::vector<double> ls = tapsFromSamples(seriesSamples(c, L, even), L);
             for (std::size_t i = 0; i < n; ++i) {
                 double v = 0.0;
                 for (std::size_t j = 0; j < r; ++j) v += c[j] * std::cos(kPi * static_cast<double>(j) * g.f[i]);
@@ -465,19 +465,12 @@ RemezResult remezDesign(const RemezSpec& s)
             if (search(e, r + 1, restart)) {
                 const Exchange y = exchange(g, restart, floor);
                 res.iterations += y.iterations;
-                if (y.stop == RemezStop::Converged) {
-                    res.taps = tapsOf(y.best, L, even);
-                    bestError = y.bestError;
-                    x.stop = RemezStop::Converged;
-                    x.best = y.best;
-                } else {
-                    if (std::isfinite(y.bestError)) consider(tapsOf(y.best, L, even), y.stop);
-                    consider(std::vector<double>(ls), first);
-                }
-            } else {
-                consider(std::vector<double>(ls), first);
+                if (std::isfinite(y.bestError)) consider(tapsOf(y.best, L, even), y.stop, y.best.delta);
             }
+            consider(tapsFromSamples(seriesSamples(c, L, even), L), x.stop, 0.0);
         }
+        x.stop = bestStop;
+        x.best.delta = bestDelta;
         if (!std::isfinite(bestError)) return res;
         res.maxError = bestError;
     }
