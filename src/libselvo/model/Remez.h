@@ -18,12 +18,16 @@
 //    indices (r = number of cosine coefficients);
 //  - the exchange stops when the extremal errors agree within 1e-4 of the
 //    largest (the final set's solution is the result). It also stops when the
-//    deviation falls below a numerical floor (1e-12 of the largest weighted
-//    target), when the exchange finds no new alternating set, or after 250
-//    iterations: the result is then the iterate with the smallest largest
-//    weighted error on the dense grid. Long filters with wide transitions
-//    reach deviations near the precision of the barycentric form, where the
-//    exchange stalls on rounding noise long before the 1e-4 test holds;
+//    largest weighted error falls below a numerical floor (1e-12 of the
+//    largest weighted target), when the exchange finds no new alternating
+//    set, or after 250 iterations. Long filters with wide transitions reach
+//    errors near the precision of the barycentric form, where the exchange
+//    stalls on rounding noise long before the 1e-4 test holds. A stalled
+//    design is restarted from the extrema of a weighted least-squares design
+//    (well-conditioned, its error alternating nearly where the optimum's
+//    does); the result is the best of the two runs' best iterates and the
+//    least-squares design, judged by the largest weighted error of their
+//    taps on the dense grid;
 //  - surplus extrema: neighbours of equal sign keep the larger; then, smallest
 //    first, an end extremum is dropped, an inner one together with the
 //    smaller of its neighbours; with one surplus the smaller end goes.
