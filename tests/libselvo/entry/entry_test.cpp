@@ -611,6 +611,8 @@ TEST(TxValidation, UnusableInputAndUndefinedSetsFail)
     const Validation v = validate(good, zeros21, zeros13, 0);
     EXPECT_TRUE(std::isnan(v.ripple));
     EXPECT_EQ(v.status, 1);
+    EXPECT_EQ(selvo_validate_design_tx(&good, zeros21, zeros13, &r21, &r13), -1);
+    EXPECT_TRUE(std::isnan(r21));
     tx_mag_comp_filter_config nb = txConfig(5000000, true);
     const uint8_t chain[18] = {3, 1, 1, 2, 2, 2, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1};
     nb.interpolations = chain;
