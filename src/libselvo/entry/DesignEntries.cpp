@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -393,6 +394,20 @@ void pfirUnusable(int32_t* coef, double* ripple, double* withPfir, double* witho
 
 bool positiveNumber(double v) { return v > 0.0 && std::isfinite(v); }
 
+// Double to single precision as the hardware rounds, without the undefined
+// cast of a finite value beyond the float range: those become FLT_MAX or
+// infinity by the same round-to-nearest rule.
+float narrow(double v)
+{
+    const double top = std::numeric_limits<float>::max();             // 2^128 - 2^104
+    const double overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);  // halfway to 2^128: infinity
+    if (std::fabs(v) > top && std::isfinite(v)) {
+        const float mag = std::fabs(v) >= overflow ? HUGE_VALF : std::numeric_limits<float>::max();
+        return v < 0.0 ? -mag : mag;
+    }
+    return static_cast<float>(v);
+}
+
 }  // namespace
 
 extern "C" {
@@ -457,10 +472,9 @@ TALVIK_API int8_t selvo_design_rx_pfir(const rx_mag_comp_filter_config* c, const
     if (c != nullptr && pfir != nullptr) {
         selvo_design_filter_pfir_rx(static_cast<uint32_t>(c->analogFilterCorner_Hz), c->rfChannelBandwidth_Hz,
                                     static_cast<uint32_t>(c->adcRate_Hz), c->isHighPowerAdc, c->isTiaFilter,
-                                    c->decimations, static_cast<float>(pfir->passbandEdge_Hz),
-                                    static_cast<float>(pfir->stopbandEdge_Hz), static_cast<float>(pfir->reserved1),
-                                    static_cast<float>(pfir->reserved2), static_cast<float>(pfir->passbandWeight),
-                                    static_cast<float>(pfir->stopbandWeight), c->hb012, c->hb34, c->hb56,
+                                    c->decimations, narrow(pfir->passbandEdge_Hz), narrow(pfir->stopbandEdge_Hz),
+                                    narrow(pfir->reserved1), narrow(pfir->reserved2), narrow(pfir->passbandWeight),
+                                    narrow(pfir->stopbandWeight), c->hb012, c->hb34, c->hb56,
                                     c->isWblpfEnabled, c->magCompPosition, &st, coef, passbandRipple_dB,
                                     withPfir_dB, withoutPfir_dB, frequency_Hz);
     } else {

@@ -458,7 +458,8 @@ TEST(PfirEntry, UnusableInputFailsWithDefinedOutputs)
     Case low32{"ADC rate with zero low 32 bits", good, pfir, false, false};
     low32.cfg.adcRate_Hz = 1ull << 32;
     cases.push_back(low32);
-    for (double w : {0.0, -1.0, double(NAN), double(INFINITY), 1e-60}) {  // 1e-60 narrows to 0
+    // 1e-60 narrows to 0 and 1e300 to infinity in single precision.
+    for (double w : {0.0, -1.0, double(NAN), double(INFINITY), 1e-60, 1e300}) {
         Case a{"pass weight not a positive number", good, pfir, false, false};
         a.pfir.passbandWeight = w;
         cases.push_back(a);
