@@ -75,6 +75,86 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
     uint8_t *lowIfCodeA, uint8_t *lowIfCodeB, uint8_t *rxWblpfCodeA, uint8_t *rxWblpfCodeB,
     uint8_t *txWblpfCodeA, uint8_t *txWblpfCodeB, int8_t *status);
 
+/* Single-direction searches: one receive or one transmit path of one channel.
+ *
+ * They search the fixed clock window 160-200 MHz (the criteria's window and
+ * the expanded search are not read) with hb012 1, the channel's reference
+ * frequency as the model's analog corner, and the response model on 524288
+ * points. The stock profiles answer first (skipped by the _search forms);
+ * otherwise every admissible chain of every in-window divider is scored by
+ * the pass-band ripple of its compensated path. The ripple reported is the
+ * model's, not that of the profile's compensation filters.
+ *
+ * ripple: -2.0 when a stock profile settled the search, 1000000.0 when no
+ * chain was accepted. Status: 0 when the ripple is a number not above the
+ * criteria's target ripple (the row then holds the 16 stage factors), else -1
+ * with a zero row. Bad input (rate 0, bandwidth 0, NaN target) and any
+ * failure inside the search (exhausted memory) give ripple 1000000.0, a zero
+ * row, bandwidth found 0 and -1. NULL record or criteria: -5, nothing written.
+ *
+ * HB34 is 3, 4 or 1 and HB56 5, 6 or 1, from the option chosen at stage 2
+ * (stage 3) as the model read it: with lowIfMode 1 the single half-band
+ * option is the second variant (HB34 4, HB56 6).
+ *
+ * Transmit rows: stage 8's wideband low-pass filter is a rate change of 2 and
+ * is counted so in the ratio and the clock, but its entry (index 7) reads 3:
+ * the mark that the filter, not the half-band, was chosen.
+ *
+ * _search forms: the stock profiles are skipped and the bandwidth is swept
+ * over 30 points from rate/2 to rate (both ends exact, rounded down to whole
+ * hertz); bandwidth found is the widest point whose best chain beat the
+ * target (the rate itself when all 30 did), 0 when none did. The sweep stops
+ * only in the target and maximise modes, so in the minimise mode it never
+ * meets a point: zero row, 1000000.0, bandwidth found 0, -1. A non-zero
+ * forced front ratio keeps only chains whose stages 1-3 give that ratio, in
+ * the target and minimise modes; the maximise mode considers every chain that
+ * meets the front-end limit and ignores it.
+ *
+ * Cost: microseconds when a stock profile answers; otherwise about 0.2 s for
+ * the model's stage rows, 50-80 ms per examined clock and well under a
+ * millisecond per candidate. Worst cases: up to about 270 candidates per
+ * bifurcated search (rates below 1.25 MHz), about 10900 (receive lowIfMode
+ * 0/1, transmit) or 28700 (receive lowIfMode 2) unbifurcated, and a sweep may
+ * examine one divider up to 30 times. There is no progress or cancellation
+ * hook; isDebug prints progress lines. Identical inputs give identical
+ * outputs on one build. */
+
+TALVIK_API int8_t selvo_determine_clocks_rx(
+    const ChannelClockConfig *channel, const selvo_design_criteria *criteria,
+    uint8_t row[16], double *ripple, uint8_t *hb34, uint8_t *hb56);
+
+TALVIK_API int8_t selvo_determine_clocks_rx_search(
+    const ChannelClockConfig *channel, const selvo_design_criteria *criteria,
+    uint8_t row[16], double *ripple, uint8_t *hb34, uint8_t *hb56,
+    uint32_t *bandwidthFound, uint8_t forcedFrontRatio);
+
+TALVIK_API int8_t selvo_determine_clocks_tx(
+    const ChannelClockConfig *channel, const selvo_design_criteria *criteria,
+    uint8_t row[16], double *ripple);
+
+TALVIK_API int8_t selvo_determine_clocks_tx_search(
+    const ChannelClockConfig *channel, const selvo_design_criteria *criteria,
+    uint8_t row[16], double *ripple, uint32_t *bandwidthFound, uint8_t forcedFrontRatio);
+
+/* Flat forms of the receive entries: skip-stock and sweep switches and the
+ * forced front ratio (0 = none) as arguments. */
+TALVIK_API void selvo_arb_clocks_rx(
+    uint32_t rxReferenceFrequency, uint32_t rxBandwidth, uint32_t rxSamplingRate,
+    uint8_t sincMux, uint8_t searchMode, uint8_t isRxSearchBifurcated, double targetRipple,
+    uint8_t lowIfMode, uint8_t rxWblpfSelect, uint8_t isRscicSearchFirst, uint8_t isDebug,
+    uint8_t skipStockLookup, uint8_t isBandwidthSweep, uint8_t forcedFrontRatio,
+    uint8_t row[16], uint8_t *hb34, uint8_t *hb56, double *ripple, uint32_t *bandwidthFound,
+    int8_t *status);
+
+/* Flat form of the transmit entries. */
+TALVIK_API void selvo_arb_clocks_tx(
+    uint32_t txReferenceFrequency, uint32_t txBandwidth, uint32_t txSamplingRate,
+    uint8_t int3sinc3, uint8_t sinc2, uint8_t isDirectFmFsk, double targetRipple,
+    uint8_t searchMode, uint8_t isTxSearchBifurcated, uint8_t txWblpfSelect,
+    uint8_t isRscicSearchFirst, uint8_t isDebug, uint8_t skipStockLookup,
+    uint8_t isBandwidthSweep, uint8_t forcedFrontRatio,
+    uint8_t row[16], double *ripple, uint32_t *bandwidthFound, int8_t *status);
+
 TALVIK_EXTERN_C_END
 
 #endif

@@ -10,6 +10,7 @@
 #include "search/Clocking.h"
 #include "search/Codes.h"
 #include "search/Convert.h"
+#include "search/EntrySupport.h"
 #include "selvo/clock_search.h"
 
 namespace selvo {
@@ -17,16 +18,6 @@ namespace {
 
 constexpr int kRowBytes = 18;
 constexpr double kNoRipple = 1000000.0;
-
-// The library's start and end hooks: they do no work.
-void filterdesignerInitialize() {}
-void filterdesignerTerminate() {}
-
-template <class T>
-void put(T* place, T value)
-{
-    if (place) *place = value;
-}
 
 // Settings that both two-path entries take from the criteria and channel A.
 struct Settings {
@@ -98,32 +89,6 @@ void writeRow(std::uint8_t* row, bool fill, double lead1, double lead2, const do
 bool rowsFilled(std::uint8_t isResponseIgnored, double status)
 {
     return isResponseIgnored == 0 && std::fabs(status) < 2.0;
-}
-
-// Criteria fields read as bytes: a caller's bool may hold any value.
-struct Criteria {
-    std::uint8_t searchMode, isRxSearchBifurcated, isTxSearchBifurcated;
-    std::uint32_t minSystemClock, maxSystemClock;
-    double targetRipple;
-    std::uint8_t isRscicSearchFirst, isDebug, isResponseIgnored, useExtendedLookup, useModelingSearch;
-};
-
-Criteria readCriteria(const selvo_design_criteria* p)
-{
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
-    Criteria c;
-    c.searchMode = b[offsetof(selvo_design_criteria, searchMode)];
-    c.isRxSearchBifurcated = b[offsetof(selvo_design_criteria, isRxSearchBifurcated)];
-    c.isTxSearchBifurcated = b[offsetof(selvo_design_criteria, isTxSearchBifurcated)];
-    c.minSystemClock = static_cast<std::uint32_t>(p->minSystemClock);
-    c.maxSystemClock = static_cast<std::uint32_t>(p->maxSystemClock);
-    c.targetRipple = p->targetRipple;
-    c.isRscicSearchFirst = b[offsetof(selvo_design_criteria, isRscicSearchFirst)];
-    c.isDebug = b[offsetof(selvo_design_criteria, isDebug)];
-    c.isResponseIgnored = p->isResponseIgnored;
-    c.useExtendedLookup = b[offsetof(selvo_design_criteria, useExtendedLookup)];
-    c.useModelingSearch = b[offsetof(selvo_design_criteria, useModelingSearch)];
-    return c;
 }
 
 }  // namespace
