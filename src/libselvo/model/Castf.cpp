@@ -175,13 +175,15 @@ bool addStageOnGrid(const castf& c, std::size_t k, double step, std::size_t n, d
     const std::size_t m = static_cast<std::size_t>(mq);
     const std::size_t mask = points - 1;
     const double* row = rowp->data();
-    if (m < 8) {
-        for (std::size_t i = 0; i < n; ++i) out[i] += row[(i * m) & mask];
-        return true;
-    }
     std::size_t g = 1;
     while ((m % (2 * g)) == 0 && 2 * g <= points) g *= 2;
     const std::size_t len = points / g, odd = m / g, smask = len - 1;
+    // Gathering pays only when more points are read than gathered (a short
+    // window reads the row directly).
+    if (m < 8 || n < len) {
+        for (std::size_t i = 0; i < n; ++i) out[i] += row[(i * m) & mask];
+        return true;
+    }
     std::vector<double> gathered(len);
     for (std::size_t t = 0; t < len; ++t) gathered[t] = row[t * g];
     for (std::size_t i = 0; i < n; ++i) out[i] += gathered[(i * odd) & smask];

@@ -131,31 +131,7 @@ RxCascades c_casrxtf_init(const std::vector<double>& factors, double fs, double 
 
 TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wblpf, double int3, RealDft* dft)
 {
-    using T = FixedTableId;
-    // Slot p in signal order holds factor entry 17 - p.
-    double slot[18];
-    for (int p = 0; p < 18; ++p) slot[p] = factors[17 - p];
-    struct Acc {
-        int slot;
-        const FixedTable* table;
-        double factor;
-    };
-    std::vector<Acc> st;
-    const T twoSlots[] = {T::iv28, T::iv27, T::iv26, T::iv25, T::iv24, T::iv23, T::iv22};
-    for (int p = 0; p < 7; ++p) {
-        const double want = (p == 1) ? 3.0 : 2.0;
-        if (slot[p] == want) st.push_back({p, tbl(twoSlots[p]), want});
-    }
-    for (int m = 2; m <= 10; ++m)
-        if (slot[7] == static_cast<double>(m)) st.push_back({7, tbl(scicTable(m)), slot[7]});
-    if (slot[8] == 2.0) st.push_back({8, wblpf == 1.0 ? tbl(T::iv20) : tbl(T::iv37), 2.0});
-    const T lower[] = {T::iv19, T::iv18, T::iv17, T::iv16, T::iv15, T::iv14};
-    for (int p = 9; p <= 14; ++p)
-        if (slot[p] == 2.0) st.push_back({p, tbl(lower[p - 9]), 2.0});
-    if (slot[15] == 3.0) st.push_back({15, tbl(T::iv13), 3.0});
-    if (slot[16] == 2.0) st.push_back({16, tbl(T::iv55), 2.0});
-    if (slot[17] == 3.0) st.push_back({17, int3 == 1.0 ? tbl(T::iv56) : tbl(T::uv2), 3.0});
-
+    const std::vector<PlannedStage> st = txStagePlan(factors, fs, wblpf, int3);
     TxCascades r;
     r.postCompensation = cast(n, fs);
     if (st.empty()) {
@@ -170,13 +146,9 @@ TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wbl
         own = std::make_unique<RealDft>(points);
         dft = own.get();
     }
-    double p = 1.0;
-    for (int i = 0; i < 18; ++i) p *= factors[i];
     r.whole.pointCount = n;
-    double rate = st[0].factor * fs / p;
     for (std::size_t k = 0; k < st.size(); ++k) {
-        if (k > 0) rate = rate * st[k].factor;
-        r.whole.stageRate_Hz.push_back(rate);
+        r.whole.stageRate_Hz.push_back(st[k].rate_Hz);
         r.whole.stageResponse_dB.push_back(stageRow(st[k].table->data(), st[k].table->size(), points, dft));
     }
     r.whole.stageCount = static_cast<double>(st.size());
@@ -216,6 +188,58 @@ TxCascades b_casiqtxtf_init(const std::vector<double>& factors, double fs, doubl
         for (double& rate : r.whole.stageRate_Hz) rate /= pExtra;
     }
     return r;
+}
+
+std::vector<PlannedStage> rxStagePlan(const double* factors, double fs, double hb012, double hb34, double hb56,
+                                      double wblpf)
+{
+    const std::vector<Stage> st = rxStages(factors, hb012, hb34, hb56, wblpf);
+    std::vector<PlannedStage> plan;
+    double rate = fs;
+    for (std::size_t k = 0; k < st.size(); ++k) {
+        if (k > 0) rate = rate / st[k - 1].factor;
+        plan.push_back({st[k].table, st[k].factor, rate, -1});
+    }
+    return plan;
+}
+
+std::vector<PlannedStage> txStagePlan(const double* factors, double fs, double wblpf, double int3)
+{
+    using T = FixedTableId;
+    // Slot p in signal order holds factor entry 17 - p.
+    double slot[18];
+    for (int p = 0; p < 18; ++p) slot[p] = factors[17 - p];
+    std::vector<PlannedStage> st;
+    const T twoSlots[] = {T::iv28, T::iv27, T::iv26, T::iv25, T::iv24, T::iv23, T::iv22};
+    for (int p = 0; p < 7; ++p) {
+        const double want = (p == 1) ? 3.0 : 2.0;
+        if (slot[p] == want) st.push_back({tbl(twoSlots[p]), want, 0.0, p});
+    }
+    for (int m = 2; m <= 10; ++m)
+        if (slot[7] == static_cast<double>(m)) st.push_back({tbl(scicTable(m)), slot[7], 0.0, 7});
+    if (slot[8] == 2.0) st.push_back({wblpf == 1.0 ? tbl(T::iv20) : tbl(T::iv37), 2.0, 0.0, 8});
+    const T lower[] = {T::iv19, T::iv18, T::iv17, T::iv16, T::iv15, T::iv14};
+    for (int p = 9; p <= 14; ++p)
+        if (slot[p] == 2.0) st.push_back({tbl(lower[p - 9]), 2.0, 0.0, p});
+    if (slot[15] == 3.0) st.push_back({tbl(T::iv13), 3.0, 0.0, 15});
+    if (slot[16] == 2.0) st.push_back({tbl(T::iv55), 2.0, 0.0, 16});
+    if (slot[17] == 3.0) st.push_back({int3 == 1.0 ? tbl(T::iv56) : tbl(T::uv2), 3.0, 0.0, 17});
+    if (st.empty()) return st;
+    double p = 1.0;
+    for (int i = 0; i < 18; ++i) p *= factors[i];
+    double rate = st[0].factor * fs / p;
+    for (std::size_t k = 0; k < st.size(); ++k) {
+        if (k > 0) rate = rate * st[k].factor;
+        st[k].rate_Hz = rate;
+    }
+    return st;
+}
+
+std::size_t rxPresentAmong(const double* factors, std::size_t positions)
+{
+    double d[18];
+    for (std::size_t i = 0; i < 18; ++i) d[i] = i < positions ? factors[i] : 1.0;
+    return rxStages(d, 0.0, 3.0, 5.0, 0.0).size();
 }
 
 }  // namespace selvo

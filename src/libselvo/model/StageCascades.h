@@ -40,6 +40,25 @@ TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wbl
 TxCascades b_casiqtxtf_init(const std::vector<double>& factors, double fs, double n, double wblpf, double int3,
                             RealDft* dft = nullptr);
 
+// Which fixed stages a chain holds, without computing their rows: the table
+// (null where the selector code has none, which models as a NaN row), the
+// rate step, the rate the cascade gives the stage and, for transmit, its slot
+// in signal order (16 and 17 are next to the DAC; receive gives -1). Order and
+// rates are exactly those of the cascade builders above.
+struct PlannedStage {
+    const FixedTable* table;
+    double factor;
+    double rate_Hz;
+    int slot;
+};
+
+std::vector<PlannedStage> rxStagePlan(const double* factors, double fs, double hb012, double hb34, double hb56,
+                                      double wblpf);
+std::vector<PlannedStage> txStagePlan(const double* factors, double fs, double wblpf, double int3);
+
+// Receive: number of present stages among the first `positions` positions.
+std::size_t rxPresentAmong(const double* factors, std::size_t positions);
+
 }  // namespace selvo
 
 #endif
