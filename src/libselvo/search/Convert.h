@@ -36,6 +36,10 @@ inline std::uint32_t toU32(double v)
     return static_cast<std::uint32_t>(r);
 }
 
+// A single-direction result succeeds only with a ripple that is a number not
+// above the target (NaN on either side fails).
+inline bool meetsTarget(double ripple, double target) { return ripple <= target; }
+
 }  // namespace selvo
 
 #endif

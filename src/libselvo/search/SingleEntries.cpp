@@ -62,9 +62,6 @@ void writeSingleRow(std::uint8_t* row, bool fill, const SingleSearchResult& r, b
     if (transmit && r.codes[7] == kTxWblpfCode) row[7] = 3;
 }
 
-// Status 0 only for a ripple that is a number not above the target.
-bool meetsTarget(double ripple, double target) { return !std::isnan(ripple) && !(ripple > target); }
-
 // Half-band selections from the stage-2/3 codes, read as the model reads them.
 std::uint8_t hbFromCode(std::int8_t code, std::uint8_t lowIfMode, std::uint8_t first, std::uint8_t second)
 {

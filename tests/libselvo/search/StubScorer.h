@@ -13,11 +13,17 @@ struct StubScorer : selvo::ChainScorer {
     std::function<double(const selvo::ScoredCandidate&)> rule = [](const selvo::ScoredCandidate&) { return 0.5; };
     std::vector<selvo::ScoredCandidate> begun;
     std::vector<selvo::ScoredCandidate> scored;
+    std::size_t position = 0;  // 1-based position of the candidate in its loop
 
-    void beginLoop(const selvo::ScoredCandidate& first) override { begun.push_back(first); }
+    void beginLoop(const selvo::ScoredCandidate& first) override
+    {
+        begun.push_back(first);
+        position = 0;
+    }
     double ripple(const selvo::ScoredCandidate& c) override
     {
         scored.push_back(c);
+        ++position;
         return rule(c);
     }
 };
