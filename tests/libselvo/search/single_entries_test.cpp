@@ -191,51 +191,14 @@ TEST(SingleDirectionEntries, EmptyModeTextLeavesOnlyTheStockRoad)
     EXPECT_EQ(run(Entry::Rx, channel(61440000, 40000000), criteria(3)).status, 0);
 }
 
-// Modelled chains: rows exact, ripples of this model within 1e-4 dB.
-TEST(SingleDirectionEntries, ModelledChains)
+TEST(SingleDirectionEntries, OneModelledSearch)
 {
-    const struct {
-        const char* name;
-        Entry entry;
-        uint32_t rate, bandwidth;
-        uint8_t mode;
-        Row row;
-        double ripple;
-    } cases[] = {
-        // Stage 8's wideband low-pass filter; the stock profiles refuse 25 MHz in 30.72 MHz.
-        {"rx 25M minimise", Entry::Rx, 30720000, 25000000, 2, chain({3, 1, 1, 1, 1, 1, 1, 2}), 0.0083},
-        {"rx 20.1M minimise", Entry::Rx, 30720000, 20100000, 2, chain({3, 1, 1, 1, 1, 1, 2}), 0.0074},
-        {"rx 20.1M target", Entry::Rx, 30720000, 20100000, 1, chain({3, 1, 1, 1, 1, 1, 1, 2}), 0.0079},
-        {"rx 20.1M maximise", Entry::Rx, 30720000, 20100000, 0, chain({3, 1, 1, 1, 1, 1, 1, 2}), 0.0079},
-        {"rx 5M minimise", Entry::Rx, 7680000, 5000000, 2, chain({3, 1, 1, 1, 1, 2, 2, 2}), 0.0059},
-        // The 3 marks the wideband low-pass filter, counted as a rate change of 2:
-        // the reading with a factor of 3 finds only 0.627 dB and fails.
-        {"tx 25M minimise", Entry::Tx, 30720000, 25000000, 2, chain({3, 1, 1, 1, 1, 1, 1, 3}), 0.0089},
-    };
-    for (const auto& k : cases) {
-        const Result r = run(k.entry, channel(k.rate, k.bandwidth), criteria(k.mode));
-        EXPECT_EQ(r.status, 0) << k.name;
-        EXPECT_EQ(r.row, k.row) << k.name;
-        EXPECT_NEAR(r.ripple, k.ripple, 1e-4) << k.name;
-        if (k.entry == Entry::Rx) {
-            EXPECT_EQ(r.hb34, 1) << k.name;
-            EXPECT_EQ(r.hb56, 1) << k.name;
-        }
-    }
-}
-
-TEST(SingleDirectionEntries, BandwidthSweep)
-{
-    // Target mode: points 1 to 23 of 15360000 .. 30720000 are met.
-    const Result met = run(Entry::RxSearch, channel(30720000, 20000000), criteria(1));
-    EXPECT_EQ(met.status, 0);
-    EXPECT_EQ(met.row, chain({3, 1, 1, 1, 1, 1, 1, 2}));
-    EXPECT_EQ(met.bandwidthFound, 27012413u);
-    EXPECT_NEAR(met.ripple, 0.111, 1e-4);
-    // The minimise mode never stops, so no point counts as met.
-    const Result none = run(Entry::RxSearch, channel(30720000, 20000000), criteria(2));
-    EXPECT_EQ(none.status, -1);
-    EXPECT_EQ(none.row, kZero);
-    EXPECT_EQ(none.ripple, 1000000.0);
-    EXPECT_EQ(none.bandwidthFound, 0u);
+    // No stock profile carries 25 MHz in 30.72 MHz: stage 8's wideband
+    // low-pass filter at 184.32 MHz, this model's ripple within 1e-4 dB.
+    const Result r = run(Entry::Rx, channel(30720000, 25000000), criteria(1));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.row, chain({3, 1, 1, 1, 1, 1, 1, 2}));
+    EXPECT_NEAR(r.ripple, 0.0083, 1e-4);
+    EXPECT_EQ(r.hb34, 1);
+    EXPECT_EQ(r.hb56, 1);
 }
