@@ -18,32 +18,43 @@ namespace {
 
 bool usable(const PermutationSet& set) { return set.columns == static_cast<std::size_t>(kChainStages); }
 
+// Calls visit(row) for every row of the set, or of `among`, in ascending order.
+template <class Visit>
+void eachRow(const PermutationSet& set, const Candidates* among, Visit visit)
+{
+    if (among) {
+        for (std::size_t r : among->rows) visit(r);
+        return;
+    }
+    for (std::size_t r = 0; r < set.size(); ++r) visit(r);
+}
+
 }  // namespace
 
 void Clocking_checkChannelBandwidt(const Clocking& c, const ClockingHalf& h, const PermutationSet& set, double d,
-                                   double rate, double targetBandwidth, Candidates& out)
+                                   double rate, double targetBandwidth, Candidates& out, const Candidates* among)
 {
     out.rows.clear();
     if (!usable(set)) return;
     const double clock = d * rate;
-    for (std::size_t r = 0; r < set.size(); ++r) {
-        if (set.overallRatios[r] != d) continue;
+    eachRow(set, among, [&](std::size_t r) {
+        if (set.overallRatios[r] != d) return;
         const double front = frontRatio(set, r);
-        if (!(clock / front <= kFrontEndLimit_Hz)) continue;
-        if (c.forcedFrontRatio > 0.0 && front != c.forcedFrontRatio) continue;
+        if (!(clock / front <= kFrontEndLimit_Hz)) return;
+        if (c.forcedFrontRatio > 0.0 && front != c.forcedFrontRatio) return;
         if (h.isBandwidthCheckWaived || targetBandwidth <= estimatedBandwidth(set, r, clock)) out.rows.push_back(r);
-    }
+    });
 }
 
-MaxBandwidth Clocking_checkMaxBandwidth(const PermutationSet& set, double d, double rate)
+MaxBandwidth Clocking_checkMaxBandwidth(const PermutationSet& set, double d, double rate, const Candidates* among)
 {
     MaxBandwidth m;
     if (!usable(set)) return m;
     const double clock = d * rate;
     double best = 0.0;
-    for (std::size_t r = 0; r < set.size(); ++r) {
-        if (set.overallRatios[r] != d) continue;
-        if (!(clock / frontRatio(set, r) <= kFrontEndLimit_Hz)) continue;
+    eachRow(set, among, [&](std::size_t r) {
+        if (set.overallRatios[r] != d) return;
+        if (!(clock / frontRatio(set, r) <= kFrontEndLimit_Hz)) return;
         const double estimate = estimatedBandwidth(set, r, clock);
         if (estimate > best) {
             best = estimate;
@@ -51,7 +62,7 @@ MaxBandwidth Clocking_checkMaxBandwidth(const PermutationSet& set, double d, dou
             m.bestRow = r;
             m.count += 1.0;
         }
-    }
+    });
     return m;
 }
 

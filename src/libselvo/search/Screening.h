@@ -22,9 +22,11 @@ struct Candidates {
 
 // Rows of ratio d within the front-end limit, of the object's forced front
 // ratio when that is positive, and whose estimated bandwidth carries the
-// target unless the half waives the bandwidth check. Every layout.
+// target unless the half waives the bandwidth check. Every layout. With
+// `among` only those rows of the set are looked at (ascending).
 void Clocking_checkChannelBandwidt(const Clocking& c, const ClockingHalf& h, const PermutationSet& set, double d,
-                                   double rate, double targetBandwidth, Candidates& out);
+                                   double rate, double targetBandwidth, Candidates& out,
+                                   const Candidates* among = nullptr);
 
 // The row of ratio d within the front-end limit with the widest estimate; the
 // first of equal estimates wins and an estimate of 0 is never taken. The
@@ -34,7 +36,8 @@ struct MaxBandwidth {
     std::size_t bestRow = 0;    // 0-based; valid when count > 0
     double bestBandwidth = 0.0;
 };
-MaxBandwidth Clocking_checkMaxBandwidth(const PermutationSet& set, double d, double rate);
+MaxBandwidth Clocking_checkMaxBandwidth(const PermutationSet& set, double d, double rate,
+                                        const Candidates* among = nullptr);
 
 // Product of the stage 1-3 factors of a row.
 double frontRatio(const PermutationSet& set, std::size_t row);

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "search/CandidateLoop.h"
+#include "search/Convert.h"
+#include "search/PathResponse.h"
 #include "search/StageEnumerations.h"
 #include "search/StockProfiles.h"
 
@@ -22,24 +23,6 @@ void debugLine(const Clocking& c, const char* text)
     if (!c.isDebug) return;
     std::puts(text);
     std::fflush(stdout);
-}
-
-long long toI64(double v)
-{
-    if (std::isnan(v)) return 0;
-    const double r = std::round(v);
-    if (r >= 9223372036854775808.0) return 9223372036854775807LL;
-    if (r <= -9223372036854775808.0) return -9223372036854775807LL - 1;
-    return static_cast<long long>(r);
-}
-
-int toI32(double v)
-{
-    if (std::isnan(v)) return 0;
-    const double r = std::round(v);
-    if (r >= 2147483647.0) return 2147483647;
-    if (r <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(r);
 }
 
 // The stock profiles of the first in-window divider that carries the
@@ -65,31 +48,6 @@ bool stockLookup(Clocking& c, Direction dir, bool isDirectFmFsk, double rate, do
         return true;
     }
     return false;
-}
-
-// The best candidate of one divider for one target bandwidth (both passes of
-// the RSCIC-first order).
-LoopResult bestOfDivider(Clocking& c, Direction dir, ChainScorer& scorer, const PermutationSet& set,
-                         Candidates& candidates, double clock, double targetBandwidth)
-{
-    const ClockingHalf& h = c.half(dir);
-    std::size_t heads = 0;
-    if (!c.isRscicSearchFirst && c.isBandwidthSweep && c.resumePosition > 1.0) {
-        const double drop = c.resumePosition - 1.0;
-        const std::size_t n = candidates.rows.size();
-        const std::size_t k = drop >= static_cast<double>(n) ? n : static_cast<std::size_t>(drop);
-        candidates.rows.erase(candidates.rows.begin(), candidates.rows.begin() + static_cast<std::ptrdiff_t>(k));
-    }
-    std::vector<std::size_t> order = evaluationOrder(set, candidates, c.isRscicSearchFirst, heads);
-    LoopResult best;
-    Clocking_LoopOverFilters(c, dir, scorer, clock, h.referenceFrequency_Hz, targetBandwidth, set, candidates, order,
-                             best);
-    if (heads > 1 && best.bestPosition >= 1.0) {
-        order = secondPassOrder(order, static_cast<std::size_t>(best.bestPosition), candidates.rows.size());
-        Clocking_LoopOverFilters(c, dir, scorer, clock, h.referenceFrequency_Hz, targetBandwidth, set, candidates,
-                                 order, best);
-    }
-    return best;
 }
 
 void candidateSearch(Clocking& c, Direction dir, ChainScorer& scorer, double rate, double bandwidth,
@@ -120,11 +78,8 @@ void candidateSearch(Clocking& c, Direction dir, ChainScorer& scorer, double rat
         c.resumePosition = 0.0;
     }
 
-    const bool channelCheck = isSearchModeExact(c, "MinimizeChannelRipple") || isSearchModeExact(c, "TargetChannelRipple");
-    const bool maxCheck = isSearchModeExact(c, "MaximizeChannelBandwidth");
     const bool stopMode = isSearchModeNoCase(c, "TargetChannelRipple") || isSearchModeNoCase(c, "MaximizeChannelBandwidth");
 
-    Candidates candidates;
     bool done = false;
     for (int d = kFirstDivider; d <= kLastDivider && !done; ++d) {
         const double clock = d * rate;
@@ -134,23 +89,14 @@ void candidateSearch(Clocking& c, Direction dir, ChainScorer& scorer, double rat
         }
         // A met sweep point examines the same divider again with the next target.
         for (;;) {
-            candidates.rows.clear();
-            if (channelCheck) {
-                Clocking_checkChannelBandwidt(c, h, set, d, rate, targetBandwidth, candidates);
-            } else if (maxCheck) {
-                const MaxBandwidth m = Clocking_checkMaxBandwidth(set, d, rate);
-                if (m.count > 0.0) candidates.rows.push_back(m.bestRow);
-                if (m.bestBandwidth > maxBandwidthSeen) maxBandwidthSeen = m.bestBandwidth;
-            }
-            if (candidates.rows.empty()) {
+            PathResponse path;
+            Clocking_GetBestPathResponse(c, dir, scorer, set, d, rate, targetBandwidth, nullptr, path);
+            if (path.estimate > maxBandwidthSeen) maxBandwidthSeen = path.estimate;
+            if (path.count <= 0.0) {
                 c.resumePosition = 0.0;
                 break;
             }
-            if (c.isDebug) {
-                std::printf("Dec %d\n", d);
-                std::fflush(stdout);
-            }
-            const LoopResult best = bestOfDivider(c, dir, scorer, set, candidates, clock, targetBandwidth);
+            const LoopResult& best = path.best;
             if (!(best.bestRipple < out.ripple)) {
                 c.resumePosition = 0.0;
                 break;
