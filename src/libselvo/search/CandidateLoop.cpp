@@ -4,18 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "search/Codes.h"
+
 namespace selvo {
 
 namespace {
-
-// Which half-band a stage-2 (stage-3) code selects: code 2 is the second
-// variant when lowIfMode is 1, code 3 always is.
-double halfBand(std::int8_t code, double lowIfMode, double first, double second)
-{
-    if (code == 2) return lowIfMode == 1.0 ? second : first;
-    if (code == 3) return second;
-    return 1.0;
-}
 
 double widebandFilter(double selector, std::int8_t stage8Code)
 {
@@ -57,8 +50,8 @@ ScoredCandidate scoredCandidate(const Clocking& c, Direction dir, double clock, 
         s.int3sinc3Select = h.int3sinc3Select - 1.0;
     } else {
         s.hb012 = h.hb012Select;
-        s.hb34 = halfBand(set.code(row, 1), h.lowIfMode, 3.0, 4.0);
-        s.hb56 = halfBand(set.code(row, 2), h.lowIfMode, 5.0, 6.0);
+        s.hb34 = halfBandFromOptionCode(set.code(row, 1), h.lowIfMode, 3, 4);
+        s.hb56 = halfBandFromOptionCode(set.code(row, 2), h.lowIfMode, 5, 6);
     }
     return s;
 }

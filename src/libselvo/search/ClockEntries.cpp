@@ -1,16 +1,17 @@
-// C entry points of the clock search. Every call builds its own search object
-// on the stack, runs one search and converts the results; nothing is kept.
-// No exception can leave: nothing below throws or allocates.
+// C entry points of the two-channel clock search. Every call builds its own
+// search object on the stack, runs one search and converts the results;
+// nothing is kept. The table road neither throws nor allocates; the modelled
+// road does both, and its failures end in a status here.
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
 
 #include "search/Clocking.h"
 #include "search/Codes.h"
 #include "search/Convert.h"
 #include "search/EntrySupport.h"
+#include "search/LazyScorer.h"
 #include "selvo/clock_search.h"
 
 namespace selvo {
@@ -70,10 +71,48 @@ void setUp(Clocking& c, const Settings& s)
     c.tx.isSearchBifurcated = s.isTxSearchBifurcated != 0;
 }
 
-void halfBandsFromLowIfCode(std::uint8_t code, std::uint8_t* hb34, std::uint8_t* hb56)
+// Runs the two-channel search; a failure inside the modelled road (the model
+// allocates) ends as "no usable combination" with nothing recorded.
+void runSearch(Clocking& c, const MimoSearchInput& in, MimoSearchResult& out)
 {
-    put(hb34, hb34FromLowIfCode(code));
-    put(hb56, hb56FromLowIfCode(code));
+    try {
+        LazyModelScorer scorer;
+        Clocking_CalculateClocksMIMO(c, in, out, scorer);
+    } catch (...) {
+        out = MimoSearchResult{};
+        out.status = -2.0;
+        out.bestMimoRipple = kNoRipple;
+        for (double& r : out.ripple) r = kNoRipple;
+    }
+}
+
+struct ChannelCodes {
+    std::uint8_t lowIf, rxWblpf, txWblpf, hb34, hb56;
+};
+
+// The codes of one channel's chains. A modelled chain tells its filters by
+// its option codes (two options of one factor differ only there); a table
+// chain by its factors.
+ChannelCodes channelCodes(const MimoSearchResult& out, int channel, std::uint8_t lowIfMode,
+                          std::uint8_t rxWblpfSelect, std::uint8_t txWblpfSelect)
+{
+    const int rx = 2 * channel, tx = 2 * channel + 1;
+    ChannelCodes k;
+    if (out.modelled && channel == 0) {
+        const std::int8_t* rc = out.paths.codes[rx];
+        k.lowIf = selectorCode(lowIfMode, rc[1]);
+        k.rxWblpf = selectorCode(rxWblpfSelect, rc[7]);
+        k.txWblpf = selectorCode(txWblpfSelect, out.paths.codes[tx][7]);
+        k.hb34 = static_cast<std::uint8_t>(halfBandFromOptionCode(rc[1], lowIfMode, 3, 4));
+        k.hb56 = static_cast<std::uint8_t>(halfBandFromOptionCode(rc[2], lowIfMode, 5, 6));
+        return k;
+    }
+    k.lowIf = selectorCode(lowIfMode, out.paths.chain[rx][1]);
+    k.rxWblpf = selectorCode(rxWblpfSelect, out.paths.chain[rx][7]);
+    k.txWblpf = selectorCode(txWblpfSelect, out.paths.chain[tx][7]);
+    k.hb34 = hb34FromLowIfCode(k.lowIf);
+    k.hb56 = hb56FromLowIfCode(k.lowIf);
+    return k;
 }
 
 void writeRow(std::uint8_t* row, bool fill, double lead1, double lead2, const double chain[kChainStages])
@@ -163,12 +202,13 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
     if (txEnabledA == 0 && txEnabledB != 0) mirrorTx(1, 0);
 
     MimoSearchResult out;
-    Clocking_CalculateClocksMIMO(c, in, out);
+    runSearch(c, in, out);
 
     for (int p = 0; p < kPathCount; ++p) {
         if (!isPathDisabled(c, p)) continue;
         out.ripple[p] = kNoRipple;
         for (double& f : out.paths.chain[p]) f = 0.0;
+        for (std::int8_t& k : out.paths.codes[p]) k = 0;
     }
     put(rxRippleA, out.ripple[kRx1]);
     put(txRippleA, out.ripple[kTx1]);
@@ -176,17 +216,19 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
     put(txRippleB, out.ripple[kTx2]);
 
     // Codes from the selectors as passed, not the working copies.
+    const ChannelCodes a = channelCodes(out, 0, lowIfModeA, rxWblpfSelectA, txWblpfSelectA);
+    const ChannelCodes b = channelCodes(out, 1, lowIfModeB, rxWblpfSelectB, txWblpfSelectB);
+    put(lowIfCodeA, a.lowIf);
+    put(lowIfCodeB, b.lowIf);
+    put(rxWblpfCodeA, a.rxWblpf);
+    put(rxWblpfCodeB, b.rxWblpf);
+    put(txWblpfCodeA, a.txWblpf);
+    put(txWblpfCodeB, b.txWblpf);
+    put(hb34A, a.hb34);
+    put(hb56A, a.hb56);
+    put(hb34B, b.hb34);
+    put(hb56B, b.hb56);
     const double (*chain)[kChainStages] = out.paths.chain;
-    const std::uint8_t lifA = selectorCode(lowIfModeA, chain[kRx1][1]);
-    const std::uint8_t lifB = selectorCode(lowIfModeB, chain[kRx2][1]);
-    put(lowIfCodeA, lifA);
-    put(lowIfCodeB, lifB);
-    put(rxWblpfCodeA, selectorCode(rxWblpfSelectA, chain[kRx1][7]));
-    put(rxWblpfCodeB, selectorCode(rxWblpfSelectB, chain[kRx2][7]));
-    put(txWblpfCodeA, selectorCode(txWblpfSelectA, chain[kTx1][7]));
-    put(txWblpfCodeB, selectorCode(txWblpfSelectB, chain[kTx2][7]));
-    halfBandsFromLowIfCode(lifA, hb34A, hb56A);
-    halfBandsFromLowIfCode(lifB, hb34B, hb56B);
 
     // Both channels take their lead bytes from channel A.
     const bool fill = rowsFilled(isResponseIgnored, out.status);
@@ -230,16 +272,17 @@ TALVIK_API void selvo_arb_clocks_rxtx(
     }
 
     MimoSearchResult out;
-    Clocking_CalculateClocksMIMO(c, in, out);
+    runSearch(c, in, out);
 
     put(rxRipple, out.ripple[kRx1]);
     put(txRipple, out.ripple[kTx1]);
+    const ChannelCodes k = channelCodes(out, 0, lowIfMode, rxWblpfSelect, txWblpfSelect);
+    put(lowIfCode, k.lowIf);
+    put(rxWblpfCode, k.rxWblpf);
+    put(txWblpfCode, k.txWblpf);
+    put(hb34, k.hb34);
+    put(hb56, k.hb56);
     const double (*chain)[kChainStages] = out.paths.chain;
-    const std::uint8_t lif = selectorCode(lowIfMode, chain[kRx1][1]);
-    put(lowIfCode, lif);
-    put(rxWblpfCode, selectorCode(rxWblpfSelect, chain[kRx1][7]));
-    put(txWblpfCode, selectorCode(txWblpfSelect, chain[kTx1][7]));
-    halfBandsFromLowIfCode(lif, hb34, hb56);
 
     const bool fill = rowsFilled(isResponseIgnored, out.status);
     writeRow(rxRow, fill, c.rx.leadFactor1, c.rx.leadFactor2, chain[kRx1]);
@@ -254,17 +297,9 @@ TALVIK_API int8_t selvo_determine_clocks_rxtx(
     uint8_t* hb34B, uint8_t* hb56B, uint8_t* rxWblpfA, uint8_t* rxWblpfB, uint8_t* txWblpfA,
     uint8_t* txWblpfB)
 {
+    // Nothing enabled: -5 before anything is touched (the caller's outputs keep their contents).
     if (!a || !b || !criteria) return -5;
-    if (a->txEnabled != 1 && b->txEnabled != 1 && a->rxEnabled != 1 && b->rxEnabled != 1) {
-        // Leave no stale design behind: the outputs read as four disabled paths.
-        const double none[kChainStages] = {};
-        for (uint8_t* row : {rxRowA, txRowA, rxRowB, txRowB}) writeRow(row, false, 0.0, 0.0, none);
-        for (double* r : {rxRippleA, txRippleA, rxRippleB, txRippleB}) put(r, kNoRipple);
-        halfBandsFromLowIfCode(0, hb34A, hb56A);
-        halfBandsFromLowIfCode(0, hb34B, hb56B);
-        for (uint8_t* code : {rxWblpfA, rxWblpfB, txWblpfA, txWblpfB}) put<uint8_t>(code, 0);
-        return -5;
-    }
+    if (a->txEnabled != 1 && b->txEnabled != 1 && a->rxEnabled != 1 && b->rxEnabled != 1) return -5;
     const Criteria k = readCriteria(criteria);
     filterdesignerInitialize();
     double ripple[kPathCount];

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/ChainScorer.h"
 #include "search/PermutationSet.h"
 
 namespace selvo {
@@ -110,10 +111,14 @@ struct MimoSearchResult {
     PathChains paths;
     double maxRxEstimate;
     double maxTxEstimate;
+    bool modelled = false;  // channel 1's chains and codes come from the full search
 };
 
 // Stock profiles first, then (with the extended lookup) the predefined
-// configurations, then the modelled search when the object asks for it.
+// configurations, then the modelled search when the object asks for it,
+// scored by `scorer`. The scorer may throw (exhausted memory); the entries
+// catch it. The form without a scorer builds the model's only if needed.
+void Clocking_CalculateClocksMIMO(Clocking& c, const MimoSearchInput& in, MimoSearchResult& out, ChainScorer& scorer);
 void Clocking_CalculateClocksMIMO(Clocking& c, const MimoSearchInput& in, MimoSearchResult& out);
 
 }  // namespace selvo

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "search/Codes.h"
 #include "search/Convert.h"
 #include "search/EntrySupport.h"
 #include "search/LazyScorer.h"
@@ -62,14 +63,6 @@ void writeSingleRow(std::uint8_t* row, bool fill, const SingleSearchResult& r, b
     if (transmit && r.codes[7] == kTxWblpfCode) row[7] = 3;
 }
 
-// Half-band selections from the stage-2/3 codes, read as the model reads them.
-std::uint8_t hbFromCode(std::int8_t code, std::uint8_t lowIfMode, std::uint8_t first, std::uint8_t second)
-{
-    if (code == 2) return lowIfMode == 1 ? second : first;
-    if (code == 3) return second;
-    return 1;
-}
-
 // Runs one direction and writes every output the caller gave.
 void runSingle(Direction dir, const SingleSettings& s, std::uint8_t sincMuxOrInt3, std::uint8_t lowIfOrSinc2,
                std::uint8_t isDirectFmFsk, std::uint8_t* row, std::uint8_t* hb34, std::uint8_t* hb56,
@@ -106,8 +99,8 @@ void runSingle(Direction dir, const SingleSettings& s, std::uint8_t sincMuxOrInt
     }
     put(ripple, r.ripple);
     put(bandwidthFound, toU32(r.bandwidth));
-    put(hb34, hbFromCode(r.codes[1], lowIfOrSinc2, 3, 4));
-    put(hb56, hbFromCode(r.codes[2], lowIfOrSinc2, 5, 6));
+    put(hb34, static_cast<std::uint8_t>(halfBandFromOptionCode(r.codes[1], lowIfOrSinc2, 3, 4)));
+    put(hb56, static_cast<std::uint8_t>(halfBandFromOptionCode(r.codes[2], lowIfOrSinc2, 5, 6)));
     const bool pass = meetsTarget(r.ripple, s.targetRipple);
     writeSingleRow(row, pass, r, dir == Direction::Transmit);
     put<std::int8_t>(status, pass ? 0 : -1);
