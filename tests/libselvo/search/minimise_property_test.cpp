@@ -1,7 +1,8 @@
 // In the minimise mode no candidate of any in-window divider scores lower than
-// the chain the search returns. The candidates are enumerated here on their
-// own (bifurcated wideband chains, rates of 1.25 MHz and above) and scored by
-// a fresh scorer per divider.
+// the chain the search returns, and in the two-channel search no pair of equal
+// front ratio at a common clock has a lower MIMO ripple than the recorded one.
+// The candidates are enumerated here on their own (bifurcated wideband chains,
+// rates of 1.25 MHz and above) and scored by a fresh scorer per loop.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "search/Clocking.h"
 #include "search/SingleSearch.h"
 
 using namespace selvo;
@@ -23,12 +25,12 @@ struct Chain {
 // Stage 1-3 fronts 3,1,1 or 1,2,2; stages 4-7 bypassed or 2; stage 8
 // bypassed, half-band (code 2) or wideband low-pass (code 3), both a rate
 // change of 2; stages 9-16 bypassed.
-std::vector<Chain> candidates(double d, double rate)
+std::vector<Chain> candidates(double d, double rate, bool wblpfOffered = true)
 {
     std::vector<Chain> out;
     for (int front = 0; front < 2; ++front) {
         for (int mask = 0; mask < 16; ++mask) {
-            for (int s8 = 1; s8 <= 3; ++s8) {
+            for (int s8 = 1; s8 <= (wblpfOffered ? 3 : 2); ++s8) {
                 Chain c;
                 for (int s = 0; s < 16; ++s) {
                     c.f[s] = 1.0;
@@ -169,6 +171,103 @@ TEST(MinimiseProperty, EveryCandidateIsScoredOnItsOwnStages)
             EXPECT_NEAR(s.ripple, 0.0083, 1e-4);
         } else if (s.chain.code[7] == 2) {
             EXPECT_NEAR(s.ripple, 0.623, 5e-4);
+        }
+    }
+}
+
+namespace {
+
+double front(const Chain& c) { return c.f[0] * c.f[1] * c.f[2]; }
+
+// Lowest ripple of one direction's candidates of one front ratio, one loop.
+double bestOf(const std::vector<Chain>& all, double f, bool transmit, double clock, double bandwidth, Chain& chain)
+{
+    std::unique_ptr<ChainScorer> fresh = makeModelChainScorer();
+    bool begun = false;
+    double best = 1e9;
+    for (const Chain& c : all) {
+        if (front(c) != f) continue;
+        const ScoredCandidate k = told(c, transmit, clock, bandwidth);
+        if (!begun) fresh->beginLoop(k);
+        begun = true;
+        const double r = fresh->ripple(k);
+        if (r < best) {
+            best = r;
+            chain = c;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(MinimiseProperty, NoPairHasALowerMimoRipple)
+{
+    // Requests no stock profile carries.
+    const struct {
+        double rate, bandwidth;
+    } cases[] = {{30720000, 25000000}, {7680000, 5000000}};
+    for (const auto& k : cases) {
+        const double rate = k.rate, bandwidth = k.bandwidth;
+        Clocking c;
+        Clocking_Clocking(c);
+        c.responsePoints = 524288.0;
+        c.minSystemClock = 160e6;
+        c.maxSystemClock = 200e6;
+        c.targetRipple = 0.2;
+        c.isRscicSearchFirst = true;
+        Clocking_SetSearchModeText(c, 2);
+        c.rx.leadFactor1 = 6.0;
+        c.rx.leadFactor2 = 2.0;
+        c.rx.hb012Select = 1.0;
+        c.rx.referenceFrequency_Hz = 1e8;
+        c.rx.isSearchBifurcated = true;
+        c.tx.int3sinc3Select = 2.0;
+        c.tx.leadFactor1 = 3.0;
+        c.tx.leadFactor2 = 1.0;
+        c.tx.referenceFrequency_Hz = 1e8;
+        c.tx.isSearchBifurcated = true;
+        MimoSearchInput in{};
+        for (int p = 0; p < kPathCount; ++p) {
+            in.rate[p] = rate;
+            in.bandwidth[p] = bandwidth;
+        }
+        in.rxWblpfSelect[0] = in.rxWblpfSelect[1] = 2.0;
+        in.txWblpfSelect[0] = in.txWblpfSelect[1] = 2.0;
+        std::unique_ptr<ChainScorer> scorer = makeModelChainScorer();
+        MimoSearchResult out;
+        Clocking_CalculateClocksMIMO(c, in, out, *scorer);
+        ASSERT_EQ(out.status, 0.0) << rate;
+        ASSERT_TRUE(out.modelled) << rate;
+
+        // Equal rates: every in-window divider is a common clock of itself.
+        double lowest = 1e9;
+        Chain bestRx{}, bestTx{};
+        for (int d = 3; d <= 7680; ++d) {
+            const double clock = d * rate;
+            if (clock < 160e6 || clock > 200e6) continue;
+            const std::vector<Chain> rx = candidates(d, rate, true);
+            const std::vector<Chain> tx = candidates(d, rate, false);
+            for (double f : {3.0, 4.0}) {
+                Chain r{}, t{};
+                const double rr = bestOf(rx, f, false, clock, bandwidth, r);
+                const double tr = bestOf(tx, f, true, clock, bandwidth, t);
+                if (rr > 1e8 || tr > 1e8) continue;  // no candidate of this front on one side
+                const double mimo = rr > tr ? rr : tr;
+                EXPECT_GE(mimo, out.bestMimoRipple) << rate << " divider " << d;
+                if (mimo < lowest) {
+                    lowest = mimo;
+                    bestRx = r;
+                    bestTx = t;
+                }
+            }
+        }
+        EXPECT_EQ(out.bestMimoRipple, lowest) << rate;
+        // The MIMO ripple is set by one direction; that direction's chain is the lowest of its side.
+        const bool rxDecides = out.ripple[kRx1] > out.ripple[kTx1];
+        for (int s = 0; s < 16; ++s) {
+            const double got = rxDecides ? out.paths.chain[kRx1][s] : out.paths.chain[kTx1][s];
+            EXPECT_EQ(got, rxDecides ? bestRx.f[s] : bestTx.f[s]) << rate;
         }
     }
 }
