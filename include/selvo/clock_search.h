@@ -21,7 +21,45 @@
 TALVIK_EXTERN_C_BEGIN
 
 /* Both channels under one system clock. Channel B's lead factors (sincMux,
- * int3sinc3, sinc2) and hb012 are not read: both channels use A's. */
+ * int3sinc3, sinc2) and hb012 are not read: both channels use A's. With no
+ * path enabled in either channel: -5 and nothing written.
+ *
+ * The stock profiles answer first, then (useExtendedLookup) the predefined
+ * configurations; both take microseconds. Only when neither settles the
+ * request and useModelingSearch is set does the modelled road run: it walks
+ * the system clocks of the criteria's window common to channel 1's receive and
+ * transmit rates, pairs receive and transmit chains of equal front ratio,
+ * scores both directions with the response model (524288 points) and keeps
+ * the pair of lowest MIMO ripple (the larger of its two ripples). It costs
+ * seconds, not microseconds: about 0.2 s of model rows per direction, 50-80
+ * ms per examined clock and well under a millisecond per candidate; a
+ * bifurcated search stays within a few seconds, an unbifurcated one within a
+ * minute. It prints nothing without isDebug, except the -6 texts.
+ *
+ * The modelled road handles channel 1 only: a second channel in use, or
+ * channels differing in lowIfMode or the receive HB22/WBLPF selector, give -6
+ * with "Arbitrary response verification is not supported for MIMO Mode" (or
+ * "... with VLIF differences") on standard output, printed always. A disabled
+ * direction of channel 1 is still paired at the rate passed for it, so a
+ * receive-only or transmit-only request usually ends with -2. Channel 1's
+ * transmit rate chooses the permutation sets of both directions (narrowband
+ * below 1.25 MHz when bifurcated), so a receive rate below 1.25 MHz with a
+ * transmit rate at or above it finds no receive chains. The transmit chain
+ * never takes stage 8's wideband low-pass filter on this road.
+ *
+ * After a modelled search the ripples are the recorded pair's own (1000000.0
+ * when none was recorded) and the codes describe the chosen chains' filters:
+ * the low-IF code and the HB34/HB56 selections follow the options chosen at
+ * stages 2 and 3, the wideband codes the option chosen at stage 8. Status:
+ * 0 a pair was recorded (or the target was met); -1 target mode, nothing
+ * below the target (rows still filled when a pair was recorded); -2 no common
+ * clock, nothing recorded in the other modes (also searchMode above 2), or a
+ * failure inside the search (exhausted memory; zero rows, ripples 1000000.0);
+ * -3 common clocks but no pair of equal front ratio. With isResponseIgnored 1
+ * the search stops at the first common clock whose dividers both occur (0),
+ * else -3 (common clocks exist) or -2; with 2 it visits every clock without
+ * scoring (0 when a pair exists, -3, -2). Identical inputs give identical
+ * outputs on one build; no state is kept between calls. */
 TALVIK_API int8_t selvo_determine_clocks_rxtx(
     const ChannelClockConfig *channelA, const ChannelClockConfig *channelB,
     const selvo_design_criteria *criteria,
@@ -30,7 +68,8 @@ TALVIK_API int8_t selvo_determine_clocks_rxtx(
     uint8_t *hb34A, uint8_t *hb56A, uint8_t *hb34B, uint8_t *hb56B,
     uint8_t *rxWblpfA, uint8_t *rxWblpfB, uint8_t *txWblpfA, uint8_t *txWblpfB);
 
-/* Receive and transmit of one channel; the enable flags are not read. */
+/* Receive and transmit of one channel through the same search (the modelled
+ * road included); the enable flags are not read. */
 TALVIK_API int8_t selvo_determine_clocks_rxtx_single_chan(
     const ChannelClockConfig *channel, const selvo_design_criteria *criteria,
     uint8_t rxRow[18], uint8_t txRow[18], double *rxRipple, double *txRipple,
