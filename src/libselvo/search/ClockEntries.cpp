@@ -115,6 +115,16 @@ ChannelCodes channelCodes(const MimoSearchResult& out, int channel, std::uint8_t
     return k;
 }
 
+void writeCodes(const ChannelCodes& k, std::uint8_t* lowIf, std::uint8_t* rxWblpf, std::uint8_t* txWblpf,
+                std::uint8_t* hb34, std::uint8_t* hb56)
+{
+    put(lowIf, k.lowIf);
+    put(rxWblpf, k.rxWblpf);
+    put(txWblpf, k.txWblpf);
+    put(hb34, k.hb34);
+    put(hb56, k.hb56);
+}
+
 void writeRow(std::uint8_t* row, bool fill, double lead1, double lead2, const double chain[kChainStages])
 {
     if (!row) return;
@@ -216,18 +226,10 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
     put(txRippleB, out.ripple[kTx2]);
 
     // Codes from the selectors as passed, not the working copies.
-    const ChannelCodes a = channelCodes(out, 0, lowIfModeA, rxWblpfSelectA, txWblpfSelectA);
-    const ChannelCodes b = channelCodes(out, 1, lowIfModeB, rxWblpfSelectB, txWblpfSelectB);
-    put(lowIfCodeA, a.lowIf);
-    put(lowIfCodeB, b.lowIf);
-    put(rxWblpfCodeA, a.rxWblpf);
-    put(rxWblpfCodeB, b.rxWblpf);
-    put(txWblpfCodeA, a.txWblpf);
-    put(txWblpfCodeB, b.txWblpf);
-    put(hb34A, a.hb34);
-    put(hb56A, a.hb56);
-    put(hb34B, b.hb34);
-    put(hb56B, b.hb56);
+    writeCodes(channelCodes(out, 0, lowIfModeA, rxWblpfSelectA, txWblpfSelectA), lowIfCodeA, rxWblpfCodeA,
+               txWblpfCodeA, hb34A, hb56A);
+    writeCodes(channelCodes(out, 1, lowIfModeB, rxWblpfSelectB, txWblpfSelectB), lowIfCodeB, rxWblpfCodeB,
+               txWblpfCodeB, hb34B, hb56B);
     const double (*chain)[kChainStages] = out.paths.chain;
 
     // Both channels take their lead bytes from channel A.
@@ -276,12 +278,8 @@ TALVIK_API void selvo_arb_clocks_rxtx(
 
     put(rxRipple, out.ripple[kRx1]);
     put(txRipple, out.ripple[kTx1]);
-    const ChannelCodes k = channelCodes(out, 0, lowIfMode, rxWblpfSelect, txWblpfSelect);
-    put(lowIfCode, k.lowIf);
-    put(rxWblpfCode, k.rxWblpf);
-    put(txWblpfCode, k.txWblpf);
-    put(hb34, k.hb34);
-    put(hb56, k.hb56);
+    writeCodes(channelCodes(out, 0, lowIfMode, rxWblpfSelect, txWblpfSelect), lowIfCode, rxWblpfCode, txWblpfCode,
+               hb34, hb56);
     const double (*chain)[kChainStages] = out.paths.chain;
 
     const bool fill = rowsFilled(isResponseIgnored, out.status);

@@ -6,59 +6,23 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "selvo/clock_search.h"
+#include "EntryFixtures.h"
 
 namespace {
 
-using Row = std::vector<int>;
-
-Row row18(std::vector<int> head)
-{
-    head.resize(18, 1);
-    return head;
-}
+Row row18(std::vector<int> head) { return chain(std::move(head), 18); }
 
 const Row kZero(18, 0);
 
 selvo_design_criteria criteria(uint8_t mode, uint8_t ignored = 0, bool modelling = true)
 {
-    selvo_design_criteria c;
-    std::memset(&c, 0, sizeof c);
-    c.searchMode = mode;
-    c.isRxSearchBifurcated = true;
-    c.isTxSearchBifurcated = true;
-    c.minSystemClock = 160000000;
-    c.maxSystemClock = 200000000;
-    c.targetRipple = 0.2;
-    c.isRscicSearchFirst = true;
-    c.isResponseIgnored = ignored;
-    c.useExtendedLookup = true;
-    c.useModelingSearch = modelling;
-    return c;
+    return coreCriteria(mode, ignored, modelling);
 }
 
-ChannelClockConfig channel(bool on, uint32_t rate, uint32_t bandwidth)
-{
-    ChannelClockConfig c;
-    std::memset(&c, 0, sizeof c);
-    c.rxEnabled = on;
-    c.txEnabled = on;
-    c.rxFixedFrequency_Hz = 100000000;
-    c.txFixedFrequency_Hz = 100000000;
-    c.rxBandwidth_Hz = bandwidth;
-    c.txBandwidth_Hz = bandwidth;
-    c.rxSamplingRate_Hz = rate;
-    c.txSamplingRate_Hz = rate;
-    c.rxSincMux = 6;
-    c.rxHb012 = 1;
-    c.txInt3Sinc3 = 2;
-    c.txSinc2 = 0;
-    c.rxHb22Wblpf = 2;
-    c.txHb22Wblpf = 2;
-    return c;
-}
+ChannelClockConfig channel(bool on, uint32_t rate, uint32_t bandwidth) { return coreChannel(on, rate, bandwidth); }
 
 struct Out {
     int status = 99;

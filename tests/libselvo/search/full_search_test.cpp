@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SetFixture.h"
+#include "SearchObjects.h"
 #include "StubScorer.h"
 #include "search/FullSearch.h"
 #include "search/PathResponse.h"
@@ -14,30 +15,6 @@
 using namespace selvo;
 
 namespace {
-
-// The two-channel object as the entries build it for channel 1 alone.
-Clocking object(std::uint8_t mode, double minClock = 160e6, double maxClock = 200e6)
-{
-    Clocking c;
-    Clocking_Clocking(c);
-    c.responsePoints = 524288.0;
-    c.minSystemClock = minClock;
-    c.maxSystemClock = maxClock;
-    c.targetRipple = 0.2;
-    c.isRscicSearchFirst = true;
-    Clocking_SetSearchModeText(c, mode);
-    c.rx.leadFactor1 = 6.0;
-    c.rx.leadFactor2 = 2.0;
-    c.rx.hb012Select = 1.0;
-    c.rx.referenceFrequency_Hz = 1e8;
-    c.rx.isSearchBifurcated = true;
-    c.tx.int3sinc3Select = 2.0;
-    c.tx.leadFactor1 = 3.0;
-    c.tx.leadFactor2 = 1.0;
-    c.tx.referenceFrequency_Hz = 1e8;
-    c.tx.isSearchBifurcated = true;
-    return c;
-}
 
 MimoSearchInput input(double rxRate, double txRate, double bandwidth, std::uint8_t ignored = 0)
 {
@@ -87,7 +64,7 @@ TEST(BestPathResponse, NoCandidateGivesTheStartValues)
     // Ratio 6 with front 3 at 6 x 30 MHz: 60 MHz after the front end, above the limit.
     const PermutationSet set = makeSet({{{3, 1, 1, 2}}});
     for (std::uint8_t mode : {0, 2, 3}) {
-        Clocking c = object(mode);
+        Clocking c = twoChannelObject(mode);
         c.isDebug = true;
         StubScorer s;
         PathResponse p;
@@ -108,7 +85,7 @@ TEST(BestPathResponse, BandwidthModeTakesTheFirstWidestRow)
         {{3, 1, 1, 1, 1, 2}, {}, {0.5}}, // equal, later
         {{3, 1, 1, 1, 1, 1, 2}, {}, {0.25}},
     });
-    Clocking c = object(0);
+    Clocking c = twoChannelObject(0);
     StubScorer s;
     PathResponse p;
     Clocking_GetBestPathResponse(c, Direction::Receive, s, set, 6, 30e6, 20e6, nullptr, p);
@@ -141,7 +118,7 @@ TEST(BestPathResponse, RscicFirstPasses)
         // Make all twelve one divider: give them one ratio.
         PermutationSet same = set;
         for (double& r : same.overallRatios) r = 36.0;
-        Clocking c = object(2);
+        Clocking c = twoChannelObject(2);
         StubScorer s;
         const double best = k.bestRscic;
         s.rule = [best](const ScoredCandidate& sc) { return stageOf(sc, 9) == best ? 0.1 : 0.5; };
@@ -154,7 +131,7 @@ TEST(BestPathResponse, RscicFirstPasses)
     }
     // One stage-9 value: a single pass over every row.
     PermutationSet one = makeSet({{{3, 1, 1, 2}}, {{3, 1, 1, 1, 2}}, {{3, 1, 1, 1, 1, 2}}});
-    Clocking c = object(2);
+    Clocking c = twoChannelObject(2);
     StubScorer s;
     PathResponse p;
     Clocking_GetBestPathResponse(c, Direction::Transmit, s, one, 6, 30e6, 20e6, nullptr, p);
@@ -179,7 +156,7 @@ TEST(FullSearch, UnsupportedCasesPrintAlways)
          "Arbitrary response verification is not supported for MIMO Mode with VLIF differences\n"},
     };
     for (const auto& k : cases) {
-        Clocking c = object(2);
+        Clocking c = twoChannelObject(2);
         c.isSecondChannelUsed = k.second;
         MimoSearchInput in = input(30720000, 30720000, 25e6);
         in.lowIfMode[1] = k.lowIf2;
@@ -200,7 +177,7 @@ TEST(FullSearch, BandLabelFromTheTransmitRate)
         char label;
     } cases[] = {{1250000, 1250000, 'W'}, {1249999, 1249999, 'N'}, {1000000, 2000000, 'W'}};
     for (const auto& k : cases) {
-        Clocking c = object(2);
+        Clocking c = twoChannelObject(2);
         StubScorer s;
         fullSearch(c, s, input(k.rxRate, k.txRate, k.rxRate / 2));
         EXPECT_EQ(c.bandText[0], k.label) << k.txRate;
@@ -209,7 +186,7 @@ TEST(FullSearch, BandLabelFromTheTransmitRate)
                   k.label == 'N' ? &c.rx.narrowbandSet : &c.rx.fullSet);
     }
     // Unbifurcated: the full set whatever the label.
-    Clocking c = object(2);
+    Clocking c = twoChannelObject(2);
     c.tx.isSearchBifurcated = false;
     StubScorer s;
     fullSearch(c, s, input(1000000, 1000000, 500000));
@@ -221,7 +198,7 @@ TEST(FullSearch, OneCommonClockPairsItsDividers)
 {
     // Receive 30.72 MHz, transmit 61.44 MHz, window 150-200 MHz: only 184.32 MHz
     // (transmit divider 3, receive divider 6) is common.
-    Clocking c = object(2, 150e6, 200e6);
+    Clocking c = twoChannelObject(2, 150e6, 200e6);
     StubScorer s;
     const MimoSearchResult out = fullSearch(c, s, input(30720000, 61440000, 20e6));
     ASSERT_FALSE(s.scored.empty());
@@ -260,7 +237,7 @@ TEST(FullSearch, StatusesWithoutScoring)
         {"pair, first-clock check", 30720000, 30720000, 1, 2, 0.0},
     };
     for (const auto& k : cases) {
-        Clocking c = object(k.mode);
+        Clocking c = twoChannelObject(k.mode);
         StubScorer s;
         const MimoSearchResult out = fullSearch(c, s, input(k.rxRate, k.txRate, 10e6, k.ignored));
         EXPECT_EQ(out.status, k.status) << k.name;
@@ -283,7 +260,7 @@ TEST(FullSearch, RecordingPairsAndStopping)
     const double rate = 7680000;
     {
         // Equal MIMO ripples: the first pair stays. Ripples reported are the pair's own.
-        Clocking c = object(2);
+        Clocking c = twoChannelObject(2);
         StubScorer s;
         s.rule = [](const ScoredCandidate& k) { return k.transmit ? 0.3 : 0.05; };
         const MimoSearchResult out = fullSearch(c, s, input(rate, rate, 5e6));
@@ -295,7 +272,7 @@ TEST(FullSearch, RecordingPairsAndStopping)
     {
         // 1 MHz: several common clocks; equal ripples keep the first pair
         // (smallest transmit divider, 160).
-        Clocking c = object(2);
+        Clocking c = twoChannelObject(2);
         StubScorer s;
         const MimoSearchResult out = fullSearch(c, s, input(1000000, 1000000, 500000));
         double rx = 1.0, tx = 1.0;
@@ -311,7 +288,7 @@ TEST(FullSearch, RecordingPairsAndStopping)
     }
     {
         // The recorded pair is the lower MIMO ripple, not the lowest receive ripple.
-        Clocking c = object(2);
+        Clocking c = twoChannelObject(2);
         StubScorer s;
         s.rule = [](const ScoredCandidate& k) {
             const bool hb = stageOf(k, 8) == 2.0 && k.wblpf == 0.0;
@@ -325,7 +302,7 @@ TEST(FullSearch, RecordingPairsAndStopping)
     }
     {
         // Target 0.2: the first recorded pair below it ends the search.
-        Clocking c = object(1);
+        Clocking c = twoChannelObject(1);
         c.isDebug = true;
         StubScorer s;
         s.rule = [](const ScoredCandidate&) { return 0.15; };
@@ -339,7 +316,7 @@ TEST(FullSearch, RecordingPairsAndStopping)
     }
     {
         // Target missed: -1 with the pair still recorded.
-        Clocking c = object(1);
+        Clocking c = twoChannelObject(1);
         StubScorer s;
         s.rule = [](const ScoredCandidate&) { return 0.5; };
         const MimoSearchResult out = fullSearch(c, s, input(rate, rate, 5e6));
@@ -348,7 +325,7 @@ TEST(FullSearch, RecordingPairsAndStopping)
     }
     {
         // Every pair failed: nothing recorded is no success.
-        Clocking c = object(2);
+        Clocking c = twoChannelObject(2);
         StubScorer s;
         s.rule = [](const ScoredCandidate&) { return 0.0; };
         const MimoSearchResult out = fullSearch(c, s, input(rate, rate, 5e6));
@@ -358,7 +335,7 @@ TEST(FullSearch, RecordingPairsAndStopping)
     }
     {
         // No mode: nothing scored, nothing recorded.
-        Clocking c = object(3);
+        Clocking c = twoChannelObject(3);
         StubScorer s;
         const MimoSearchResult out = fullSearch(c, s, input(rate, rate, 5e6));
         EXPECT_TRUE(s.scored.empty());
@@ -366,7 +343,7 @@ TEST(FullSearch, RecordingPairsAndStopping)
     }
     {
         // The transmit half never offers the wideband low-pass filter.
-        Clocking c = object(2);
+        Clocking c = twoChannelObject(2);
         StubScorer s;
         fullSearch(c, s, input(rate, rate, 5e6));
         for (const ScoredCandidate& k : s.scored) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "search/Clocking.h"
+#include "SearchObjects.h"
 #include "search/SingleSearch.h"
 
 using namespace selvo;
@@ -85,31 +85,6 @@ ScoredCandidate told(const Chain& c, bool transmit, double clock, double bandwid
     return k;
 }
 
-Clocking object(bool transmit)
-{
-    Clocking c;
-    ClockingHalf& h = transmit ? c.tx : c.rx;
-    for (int i = 0; i < kRscicOptions; ++i) h.rscicOptions[i] = i + 1;
-    h.isBandwidthCheckWaived = true;
-    h.referenceFrequency_Hz = 1e8;
-    h.isSearchBifurcated = true;
-    h.wblpfSelect = 2.0;
-    h.leadFactor1 = transmit ? 3.0 : 6.0;
-    h.leadFactor2 = transmit ? 1.0 : 2.0;
-    h.hb012Select = 1.0;
-    h.int3sinc3Select = 2.0;
-    c.minSystemClock = 160e6;
-    c.maxSystemClock = 200e6;
-    c.responsePoints = 524288.0;
-    c.sweepPoints = 30.0;
-    c.resumePosition = -1.0;
-    c.targetRipple = 0.2;
-    c.isRscicSearchFirst = true;
-    c.skipStockLookup = true;
-    Clocking_SetSearchModeText(c, 2);
-    return c;
-}
-
 struct Scored {
     Chain chain;
     double ripple;
@@ -139,7 +114,7 @@ TEST(MinimiseProperty, NoCandidateScoresLower)
         double rate, bandwidth;
     } cases[] = {{false, 7680000, 5000000}, {false, 30720000, 25000000}, {true, 30720000, 25000000}};
     for (const auto& k : cases) {
-        Clocking c = object(k.transmit);
+        Clocking c = singleObject(k.transmit ? Direction::Transmit : Direction::Receive, 2);
         std::unique_ptr<ChainScorer> scorer = makeModelChainScorer();
         SingleSearchResult r;
         if (k.transmit) Clocking_CalculateTxClocks(c, *scorer, false, k.rate, k.bandwidth, r);
@@ -209,24 +184,7 @@ TEST(MinimiseProperty, NoPairHasALowerMimoRipple)
     } cases[] = {{30720000, 25000000}, {7680000, 5000000}};
     for (const auto& k : cases) {
         const double rate = k.rate, bandwidth = k.bandwidth;
-        Clocking c;
-        Clocking_Clocking(c);
-        c.responsePoints = 524288.0;
-        c.minSystemClock = 160e6;
-        c.maxSystemClock = 200e6;
-        c.targetRipple = 0.2;
-        c.isRscicSearchFirst = true;
-        Clocking_SetSearchModeText(c, 2);
-        c.rx.leadFactor1 = 6.0;
-        c.rx.leadFactor2 = 2.0;
-        c.rx.hb012Select = 1.0;
-        c.rx.referenceFrequency_Hz = 1e8;
-        c.rx.isSearchBifurcated = true;
-        c.tx.int3sinc3Select = 2.0;
-        c.tx.leadFactor1 = 3.0;
-        c.tx.leadFactor2 = 1.0;
-        c.tx.referenceFrequency_Hz = 1e8;
-        c.tx.isSearchBifurcated = true;
+        Clocking c = twoChannelObject(2);
         MimoSearchInput in{};
         for (int p = 0; p < kPathCount; ++p) {
             in.rate[p] = rate;

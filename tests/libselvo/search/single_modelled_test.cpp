@@ -8,85 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "selvo/clock_search.h"
+#include "EntryFixtures.h"
 
 namespace {
-
-using Row = std::vector<int>;
-
-Row chain(std::vector<int> head)
-{
-    head.resize(16, 1);
-    return head;
-}
-
-selvo_design_criteria criteria(uint8_t mode)
-{
-    selvo_design_criteria c;
-    std::memset(&c, 0, sizeof c);
-    c.searchMode = mode;
-    c.isRxSearchBifurcated = true;
-    c.isTxSearchBifurcated = true;
-    c.minSystemClock = 150000000;  // not read by these entries
-    c.maxSystemClock = 250000000;
-    c.targetRipple = 0.2;
-    c.isRscicSearchFirst = true;
-    c.useExtendedLookup = true;
-    return c;
-}
-
-ChannelClockConfig channel(uint32_t rate, uint32_t bandwidth)
-{
-    ChannelClockConfig c;
-    std::memset(&c, 0, sizeof c);
-    c.rxEnabled = 1;
-    c.txEnabled = 1;
-    c.rxFixedFrequency_Hz = 100000000;
-    c.txFixedFrequency_Hz = 100000000;
-    c.rxBandwidth_Hz = bandwidth;
-    c.txBandwidth_Hz = bandwidth;
-    c.rxSamplingRate_Hz = rate;
-    c.txSamplingRate_Hz = rate;
-    c.rxSincMux = 6;
-    c.rxHb012 = 1;
-    c.txInt3Sinc3 = 2;
-    c.txSinc2 = 0;
-    c.rxHb22Wblpf = 2;
-    c.txHb22Wblpf = 2;
-    return c;
-}
-
-struct Result {
-    int status = 99;
-    Row row;
-    double ripple = -99.0;
-    int hb34 = 99, hb56 = 99;
-    uint32_t bandwidthFound = 0xDEADBEEF;
-};
-
-enum class Entry { Rx, RxSearch, Tx, TxSearch };
-
-Result run(Entry e, const ChannelClockConfig& ch, const selvo_design_criteria& k, uint8_t forced = 0)
-{
-    Result r;
-    uint8_t row[16];
-    std::memset(row, 0xAA, sizeof row);
-    uint8_t hb34 = 0xAA, hb56 = 0xAA;
-    switch (e) {
-    case Entry::Rx: r.status = selvo_determine_clocks_rx(&ch, &k, row, &r.ripple, &hb34, &hb56); break;
-    case Entry::RxSearch:
-        r.status = selvo_determine_clocks_rx_search(&ch, &k, row, &r.ripple, &hb34, &hb56, &r.bandwidthFound, forced);
-        break;
-    case Entry::Tx: r.status = selvo_determine_clocks_tx(&ch, &k, row, &r.ripple); break;
-    case Entry::TxSearch:
-        r.status = selvo_determine_clocks_tx_search(&ch, &k, row, &r.ripple, &r.bandwidthFound, forced);
-        break;
-    }
-    r.row.assign(row, row + 16);
-    r.hb34 = hb34;
-    r.hb56 = hb56;
-    return r;
-}
 
 const Row kZero(16, 0);
 
@@ -128,7 +52,7 @@ TEST(ModelledSingleSearch, ModelledChains)
         {"tx 25M minimise", Entry::Tx, 30720000, 25000000, 2, chain({3, 1, 1, 1, 1, 1, 1, 3}), 0.0089},
     };
     for (const auto& k : cases) {
-        const Result r = run(k.entry, channel(k.rate, k.bandwidth), criteria(k.mode));
+        const Result r = run(k.entry, channel(k.rate, k.bandwidth), singleCriteria(k.mode));
         EXPECT_EQ(r.status, 0) << k.name;
         EXPECT_EQ(r.row, k.row) << k.name;
         EXPECT_NEAR(r.ripple, k.ripple, 1e-4) << k.name;
@@ -143,13 +67,13 @@ TEST(ModelledSingleSearch, ModelledChains)
 TEST(ModelledSingleSearch, BandwidthSweep)
 {
     // Target mode: points 1 to 23 of 15360000 .. 30720000 are met.
-    const Result met = run(Entry::RxSearch, channel(30720000, 20000000), criteria(1));
+    const Result met = run(Entry::RxSearch, channel(30720000, 20000000), singleCriteria(1));
     EXPECT_EQ(met.status, 0);
     EXPECT_EQ(met.row, chain({3, 1, 1, 1, 1, 1, 1, 2}));
     EXPECT_EQ(met.bandwidthFound, 27012413u);
     EXPECT_NEAR(met.ripple, 0.111, 5e-4);  // known to three decimals
     // The minimise mode never stops, so no point counts as met.
-    const Result none = run(Entry::RxSearch, channel(30720000, 20000000), criteria(2));
+    const Result none = run(Entry::RxSearch, channel(30720000, 20000000), singleCriteria(2));
     EXPECT_EQ(none.status, -1);
     EXPECT_EQ(none.row, kZero);
     EXPECT_EQ(none.ripple, 1000000.0);
@@ -162,7 +86,7 @@ TEST(ModelledSingleSearch, HalfBandSelectionsFollowTheModelsReading)
     for (uint8_t lowIf : {0, 1}) {
         ChannelClockConfig ch = channel(40000000, 24000000);
         ch.rxLifVlif = lowIf;
-        const Result stock = run(Entry::Rx, ch, criteria(2));
+        const Result stock = run(Entry::Rx, ch, singleCriteria(2));
         EXPECT_EQ(stock.ripple, -2.0);
         EXPECT_EQ(stock.row, chain({1, 2, 2}));
         EXPECT_EQ(stock.hb34, lowIf == 1 ? 4 : 3);
@@ -187,11 +111,21 @@ TEST(ModelledSingleSearch, SameCallSameBytes)
 {
     const ChannelClockConfig a = channel(30720000, 25000000);
     const ChannelClockConfig b = channel(7680000, 5000000);
-    const Result first = run(Entry::Tx, a, criteria(2));
-    run(Entry::Rx, b, criteria(2));
-    run(Entry::RxSearch, a, criteria(1));
-    const Result again = run(Entry::Tx, a, criteria(2));
+    const Result first = run(Entry::Tx, a, singleCriteria(2));
+    run(Entry::Rx, b, singleCriteria(2));
+    run(Entry::RxSearch, a, singleCriteria(1));
+    const Result again = run(Entry::Tx, a, singleCriteria(2));
     EXPECT_EQ(first.row, again.row);
     EXPECT_EQ(std::memcmp(&first.ripple, &again.ripple, sizeof(double)), 0);
     EXPECT_EQ(first.status, again.status);
+}
+
+TEST(ModelledSingleSearch, MaximiseModeIgnoresTheForcedFrontRatio)
+{
+    const Result forced = run(Entry::RxSearch, channel(7680000, 5000000), singleCriteria(0), 4);
+    const Result free = run(Entry::RxSearch, channel(7680000, 5000000), singleCriteria(0), 0);
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_EQ(forced.row, free.row);
+    EXPECT_EQ(forced.bandwidthFound, free.bandwidthFound);
+    EXPECT_EQ(forced.row[0], 3);  // front ratio 3, not the forced 4
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "SearchObjects.h"
 #include "StubScorer.h"
 #include "search/Convert.h"
 #include "search/SingleSearch.h"
@@ -15,37 +16,6 @@
 using namespace selvo;
 
 namespace {
-
-// The object as the single-direction entries set it up.
-Clocking object(Direction dir, std::uint8_t mode, bool skipStock = true)
-{
-    Clocking c;
-    ClockingHalf& h = c.half(dir);
-    for (int i = 0; i < kRscicOptions; ++i) h.rscicOptions[i] = i + 1;
-    h.isBandwidthCheckWaived = true;
-    h.referenceFrequency_Hz = 1e8;
-    h.isSearchBifurcated = true;
-    h.wblpfSelect = 2.0;
-    if (dir == Direction::Receive) {
-        h.leadFactor1 = 6.0;
-        h.leadFactor2 = 2.0;
-        h.hb012Select = 1.0;
-    } else {
-        h.leadFactor1 = 3.0;
-        h.leadFactor2 = 1.0;
-        h.int3sinc3Select = 2.0;
-    }
-    c.minSystemClock = 160e6;
-    c.maxSystemClock = 200e6;
-    c.responsePoints = 524288.0;
-    c.sweepPoints = 30.0;
-    c.resumePosition = -1.0;
-    c.targetRipple = 0.2;
-    c.isRscicSearchFirst = true;
-    c.skipStockLookup = skipStock;
-    Clocking_SetSearchModeText(c, mode);
-    return c;
-}
 
 SingleSearchResult search(Clocking& c, Direction dir, StubScorer& s, double rate, double bandwidth)
 {
@@ -68,7 +38,7 @@ double clockOf(const ScoredCandidate& k) { return k.converterRate_Hz / (k.factor
 
 TEST(SingleSearch, StockSettlesWithoutBuildingSets)
 {
-    Clocking c = object(Direction::Receive, 2, false);
+    Clocking c = singleObject(Direction::Receive, 2, false);
     StubScorer s;
     const SingleSearchResult r = search(c, Direction::Receive, s, 61440000, 40000000);
     EXPECT_EQ(r.ripple, -2.0);
@@ -77,7 +47,7 @@ TEST(SingleSearch, StockSettlesWithoutBuildingSets)
     EXPECT_EQ(c.rx.fullSet.size(), 0u);
     EXPECT_TRUE(s.scored.empty());
     // Skipped: the same request is modelled.
-    Clocking skip = object(Direction::Receive, 2, true);
+    Clocking skip = singleObject(Direction::Receive, 2, true);
     const SingleSearchResult m = search(skip, Direction::Receive, s, 61440000, 40000000);
     EXPECT_EQ(m.ripple, 0.5);
     EXPECT_FALSE(s.scored.empty());
@@ -96,7 +66,7 @@ TEST(SingleSearch, NarrowbandSetBelowTheBandEdge)
         {"unbifurcated below", 1249999, false, true, true},
     };
     for (const auto& k : cases) {
-        Clocking c = object(Direction::Receive, 2);
+        Clocking c = singleObject(Direction::Receive, 2);
         c.rx.isSearchBifurcated = k.bifurcated;
         StubScorer s;
         search(c, Direction::Receive, s, k.rate, k.rate / 2);
@@ -114,7 +84,7 @@ TEST(SingleSearch, NarrowbandSetBelowTheBandEdge)
 TEST(SingleSearch, NoClockInTheWindowOrNoMode)
 {
     for (std::uint8_t mode : {2, 3}) {
-        Clocking c = object(Direction::Receive, mode);
+        Clocking c = singleObject(Direction::Receive, mode);
         StubScorer s;
         const double rate = mode == 2 ? 66700000.0 : 7680000.0;
         const SingleSearchResult r = search(c, Direction::Receive, s, rate, 5e6);
@@ -130,7 +100,7 @@ TEST(SingleSearch, ModesDecideHowFarTheSearchGoes)
     // independently); every candidate scores the same, so only the order decides.
     const double rate = 1000000;
     {
-        Clocking c = object(Direction::Receive, 2);
+        Clocking c = singleObject(Direction::Receive, 2);
         c.isRscicSearchFirst = false;
         StubScorer s;
         const SingleSearchResult r = search(c, Direction::Receive, s, rate, 600000);
@@ -147,7 +117,7 @@ TEST(SingleSearch, ModesDecideHowFarTheSearchGoes)
     {
         // Target mode stops at the first divider below the target, and each
         // pass of it at its first candidate below the target.
-        Clocking c = object(Direction::Receive, 1);
+        Clocking c = singleObject(Direction::Receive, 1);
         StubScorer s;
         s.rule = [](const ScoredCandidate&) { return 0.1; };
         search(c, Direction::Receive, s, rate, 600000);
@@ -157,7 +127,7 @@ TEST(SingleSearch, ModesDecideHowFarTheSearchGoes)
     }
     {
         // Maximise: one candidate per divider, none below the target here.
-        Clocking c = object(Direction::Receive, 0);
+        Clocking c = singleObject(Direction::Receive, 0);
         StubScorer s;
         search(c, Direction::Receive, s, rate, 600000);
         std::set<double> clocks;
@@ -171,7 +141,7 @@ TEST(SingleSearch, RscicFirstSecondPass)
 {
     // Unbifurcated at 30.72 MHz, divider 6 only: the candidates of ratio 6
     // hold one RSCIC-2 row between rows of RSCIC 1, so three heads.
-    Clocking c = object(Direction::Receive, 2);
+    Clocking c = singleObject(Direction::Receive, 2);
     c.rx.isSearchBifurcated = false;
     StubScorer s;
     s.rule = [](const ScoredCandidate& k) { return stageOf(k, 9) == 2.0 ? 0.3 : 0.5; };
@@ -189,7 +159,7 @@ TEST(SingleSearch, RscicFirstSecondPass)
 TEST(SingleSearch, ForcedFrontRatio)
 {
     auto fronts = [](std::uint8_t mode, double forced) {
-        Clocking c = object(Direction::Receive, mode);
+        Clocking c = singleObject(Direction::Receive, mode);
         c.forcedFrontRatio = forced;
         StubScorer s;
         search(c, Direction::Receive, s, 1000000, 600000);
@@ -229,7 +199,7 @@ TEST(SingleSearch, BandwidthSweep)
         {"minimise never stops", 2, 30, -1.0, 1000000.0},
     };
     for (const auto& k : cases) {
-        Clocking c = object(Direction::Receive, k.mode);
+        Clocking c = singleObject(Direction::Receive, k.mode);
         c.isBandwidthSweep = true;
         StubScorer s;
         const double limit = k.lastMet > 0 ? points[k.lastMet - 1] : 0.0;
@@ -244,7 +214,7 @@ TEST(SingleSearch, BandwidthSweep)
 TEST(SingleSearch, SweepResumesAtTheAcceptedRow)
 {
     // Without the RSCIC-first order a met point resumes at the accepted row.
-    Clocking c = object(Direction::Receive, 1);
+    Clocking c = singleObject(Direction::Receive, 1);
     c.isRscicSearchFirst = false;
     c.isBandwidthSweep = true;
     StubScorer s;
@@ -264,7 +234,7 @@ TEST(SingleSearch, SweepResumesAtTheAcceptedRow)
 
 TEST(SingleSearch, DebugLines)
 {
-    Clocking c = object(Direction::Receive, 0);
+    Clocking c = singleObject(Direction::Receive, 0);
     c.isDebug = true;
     c.isBandwidthSweep = true;
     StubScorer s;
@@ -288,7 +258,7 @@ TEST(SingleSearch, DebugLines)
               "Valid BW: 15360000\n"
               "Dec 6\n"
               "Estimated Max Bandwidth: 28753594\n");
-    Clocking quiet = object(Direction::Receive, 0);
+    Clocking quiet = singleObject(Direction::Receive, 0);
     quiet.isBandwidthSweep = true;
     testing::internal::CaptureStdout();
     search(quiet, Direction::Receive, s, 30720000, 20e6);
@@ -298,7 +268,7 @@ TEST(SingleSearch, DebugLines)
 TEST(SingleSearch, TransmitCountsTheWidebandFilterAsTwo)
 {
     // 30.72 MHz, divider 6: the WBLPF candidate (code 3) is ratio 6, not 9.
-    Clocking c = object(Direction::Transmit, 2);
+    Clocking c = singleObject(Direction::Transmit, 2);
     StubScorer s;
     s.rule = [](const ScoredCandidate& k) { return k.wblpf == 1.0 && stageOf(k, 8) == 2.0 ? 0.01 : 0.6; };
     const SingleSearchResult r = search(c, Direction::Transmit, s, 30720000, 25e6);
