@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -15,38 +16,39 @@
 #include "model/FixedTables.h"
 #include "model/PathModels.h"
 #include "model/Quillon.h"
+#include "scoring_candidates.h"
 
 using namespace selvo;
 
 namespace {
 
-constexpr double kPoints = 524288.0;
+using scoring::candidate;
 
-// Receive ADC rate 12 x clock, transmit DAC rate 3 x clock.
-ScoredCandidate candidate(bool tx, double clock, const std::vector<double>& stages)
+// Two chains of ratio 24 at 184.32 MHz (7.68 MHz): stages 6 to 8 with the
+// decimate-by-3, and the RSCIC by 4 with a half-band and the decimate-by-3.
+const std::vector<double> kChainA = {3, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1};
+const std::vector<double> kChainB = {3, 2, 1, 1, 1, 1, 1, 1, 4, 1, 1, 1, 1, 1, 1, 1};
+constexpr double kBandwidth = 5000000.0;
+
+ScoredCandidate at(bool tx, double clock, const std::vector<double>& stages)
 {
-    ScoredCandidate c;
-    c.transmit = tx;
-    c.numPoints = kPoints;
-    c.analogCorner_Hz = 100000000.0;
-    c.bandwidth_Hz = 5000000.0;
-    c.factors[0] = tx ? 3.0 : 6.0;
-    c.factors[1] = tx ? 1.0 : 2.0;
-    for (std::size_t i = 0; i < 16; ++i) c.factors[i + 2] = stages[i];
-    c.converterRate_Hz = c.factors[0] * c.factors[1] * clock;
-    c.hb012 = 1.0;
+    ScoredCandidate c = candidate(tx, clock, kBandwidth, stages);
     c.hb34 = 3.0;
-    c.hb56 = 5.0;
-    c.int3sinc3Select = 1.0;
     return c;
 }
 
-// Two chains of ratio 24 at 184.32 MHz (7.68 MHz): stages 6 to 8 with the
-// decimate-by-3, and the RSCIC by 4 with two decimate-by-2 stages.
-const std::vector<double> kChainA = {3, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1};
-const std::vector<double> kChainB = {3, 2, 1, 1, 1, 1, 1, 1, 4, 1, 1, 1, 1, 1, 1, 1};
-
-void report(benchmark::State& state, double peak) { state.counters["peak_MiB"] = peak; }
+// Runs `run` once per iteration and reports the peak resident memory.
+template <class Run>
+void withPeakMemory(benchmark::State& state, Run run)
+{
+    double peak = 0.0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        run();
+        peak = std::max(peak, peakMemoryMiB());
+    }
+    state.counters["peak_MiB"] = peak;
+}
 
 }  // namespace
 
@@ -65,7 +67,7 @@ BENCHMARK(StageRow524288)->Unit(benchmark::kMillisecond);
 static void AnalogRows(benchmark::State& state)
 {
     const bool tx = state.range(0) != 0;
-    quillon q = searchRecordFor(candidate(tx, 184320000.0, std::vector<double>(16, 1.0)));
+    quillon q = searchRecordFor(at(tx, 184320000.0, std::vector<double>(16, 1.0)));
     q.stageFactors.assign(18, 1.0);
     for (auto _ : state) {
         if (tx) {
@@ -83,15 +85,11 @@ BENCHMARK(AnalogRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 static void FirstCandidateFromScratch(benchmark::State& state)
 {
     const bool tx = state.range(0) != 0;
-    double peak = 0.0;
-    for (auto _ : state) {
-        resetPeakMemory();
-        quillon q = searchRecordFor(candidate(tx, 184320000.0, kChainA));
+    withPeakMemory(state, [tx] {
+        quillon q = searchRecordFor(at(tx, 184320000.0, kChainA));
         const double r = tx ? Tx_GenerateTxFilter(q).ripple : Rx_GenerateRxFilter(q).ripple;
         benchmark::DoNotOptimize(r);
-        peak = std::max(peak, peakMemoryMiB());
-    }
-    report(state, peak);
+    });
 }
 BENCHMARK(FirstCandidateFromScratch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -99,16 +97,12 @@ BENCHMARK(FirstCandidateFromScratch)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 static void FirstCandidateEngine(benchmark::State& state)
 {
     const bool tx = state.range(0) != 0;
-    double peak = 0.0;
-    for (auto _ : state) {
-        resetPeakMemory();
+    withPeakMemory(state, [tx] {
         std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
-        const ScoredCandidate c = candidate(tx, 184320000.0, kChainA);
+        const ScoredCandidate c = at(tx, 184320000.0, kChainA);
         engine->beginLoop(c);
         benchmark::DoNotOptimize(engine->ripple(c));
-        peak = std::max(peak, peakMemoryMiB());
-    }
-    report(state, peak);
+    });
 }
 BENCHMARK(FirstCandidateEngine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -117,11 +111,11 @@ static void NewClock(benchmark::State& state)
 {
     const bool tx = state.range(0) != 0;
     std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
-    engine->beginLoop(candidate(tx, 184320000.0, kChainA));
+    engine->beginLoop(at(tx, 184320000.0, kChainA));
     double clock = 160000000.0;
     for (auto _ : state) {
         clock += 24.0;
-        const ScoredCandidate c = candidate(tx, clock, kChainA);
+        const ScoredCandidate c = at(tx, clock, kChainA);
         engine->beginLoop(c);
         benchmark::DoNotOptimize(engine->ripple(c));
     }
@@ -133,8 +127,8 @@ static void LaterCandidate(benchmark::State& state)
 {
     const bool tx = state.range(0) != 0;
     std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
-    const ScoredCandidate a = candidate(tx, 184320000.0, kChainA);
-    const ScoredCandidate b = candidate(tx, 184320000.0, kChainB);
+    const ScoredCandidate a = at(tx, 184320000.0, kChainA);
+    const ScoredCandidate b = at(tx, 184320000.0, kChainB);
     engine->beginLoop(a);
     engine->ripple(a);
     engine->ripple(b);
@@ -145,4 +139,26 @@ static void LaterCandidate(benchmark::State& state)
     }
 }
 BENCHMARK(LaterCandidate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Every receive chain of ratio 24 at 184.32 MHz (756 candidates with both
+// variants of the half-band and stage-8 codes) through one engine, in loops of
+// 16 (one design, the rows of every table the set uses): time and peak memory
+// of a whole search's scoring at one clock.
+static void WholeRatio24Set(benchmark::State& state)
+{
+    const std::vector<ScoredCandidate> set = scoring::wholeSet(false, 184320000.0, kBandwidth, 24);
+    withPeakMemory(state, [&set] {
+        std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
+        double best = 1e9;
+        for (std::size_t k = 0; k < set.size(); ++k) {
+            if (k % 16 == 0) engine->beginLoop(set[k]);
+            const double r = engine->ripple(set[k]);
+            if (r < best) best = r;
+        }
+        benchmark::DoNotOptimize(best);
+    });
+    state.counters["candidates"] = static_cast<double>(set.size());
+}
+BENCHMARK(WholeRatio24Set)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 BENCHMARK_MAIN();

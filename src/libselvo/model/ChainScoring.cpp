@@ -187,6 +187,7 @@ TxScore Tx_ScoreModelledPath(quillon& q, TxPathResponses& r)
     }
     s.rate = f.rate;
     s.taps = f.taps;
+    s.tapsInt = asInt32(f.taps);
     if (f.taps.size() == 21) s.filterRow = r.whole.stageResponse_dB.back();
     s.ripple = rowRipple(castf_get(r.whole, r.grid), txRippleWindow(q));
     return s;
@@ -194,6 +195,10 @@ TxScore Tx_ScoreModelledPath(quillon& q, TxPathResponses& r)
 
 double b_Tx_GenerateTxFilter(const quillon& q, double rate, const double (&taps)[21])
 {
+    if (q.isMagComp21Enabled == 1.0 && rate == 0.0) {
+        quillon fresh = q;
+        return Tx_GenerateTxFilter(fresh).ripple;
+    }
     TxPathResponses r = b_Tx_GenerateResponsesTx(q);
     if (q.isMagComp21Enabled == 1.0) f_castfappend(r.whole, taps, rate);
     return rowRipple(castf_get(r.whole, r.grid), txRippleWindow(q));

@@ -78,11 +78,14 @@ struct TxScore {
     double ripple = 0.0;       // NaN: no score (empty window, failed design)
     double rate = 0.0;         // 0 when no filter was designed
     std::vector<double> taps;  // 21 quantised taps, or [0, 0]
-    StageRow filterRow;        // the filter's own row (first candidate only)
+    std::vector<std::int32_t> tapsInt;  // the same, rounded and saturated
+    StageRow filterRow;                 // the filter's own row
 };
 
 TxScore Tx_GenerateTxFilter(quillon& q);
 TxScore Tx_ScoreModelledPath(quillon& q, TxPathResponses& r);
+// Later candidate: the given filter at the given rate; a rate of 0 (the first
+// candidate designed none) designs one as the first form does.
 double b_Tx_GenerateTxFilter(const quillon& q, double rate, const double (&taps)[21]);
 
 }  // namespace selvo

@@ -28,9 +28,9 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Largest model the engine accepts (the complete responses' size); the search
-// uses 524288.
-constexpr std::size_t kMaxPoints = 4194304;
+// Largest model the engine accepts: the search's own. Rows of every table are
+// kept, so the point count bounds the memory (4 MiB per row).
+constexpr std::size_t kMaxPoints = 524288;
 // Converter rates whose grid and analog rows are kept (12 MiB each at 524288
 // points); a search visits its clocks one after the other.
 constexpr std::size_t kConvertersKept = 2;
@@ -75,7 +75,7 @@ struct LoopFilter {
 std::size_t pointsOf(const quillon& q)
 {
     const std::size_t n = pointCountOf(q.numPoints);
-    if (n == 0 || n > kMaxPoints) throw std::invalid_argument("scoring point count must be a whole number 1 .. 4194304");
+    if (n == 0 || n > kMaxPoints) throw std::invalid_argument("scoring point count must be a whole number 1 .. 524288");
     return n;
 }
 

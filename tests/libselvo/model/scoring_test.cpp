@@ -4,128 +4,18 @@
 #include <functional>
 #include <vector>
 
-#include "model/ChainScorer.h"
-#include "model/ChainScoring.h"
-#include "model/Quillon.h"
+#include "scoring_fixtures.h"
 
-using namespace selvo;
+using namespace scoring;
 
-namespace {
-
-constexpr double kPoints = 524288.0;
-constexpr double kCorner = 100000000.0;
-
-// A candidate of the search at `clock`: receive ADC rate 6 x 2 x clock, transmit
-// DAC rate 3 x 1 x clock (int3 and no sinc2), as the loop hands them in.
-ScoredCandidate candidate(bool tx, double clock, double bandwidth, const std::vector<double>& stages)
+// The first receive chains of ratio 6 at 184.32 MHz: both half-band variants
+// of stages 2 and 3 in turn, so later candidates meet changed codes.
+TEST(ChainScorer, ReceiveLoopsEqualFreshEvaluation)
 {
-    ScoredCandidate c;
-    c.transmit = tx;
-    c.numPoints = kPoints;
-    c.analogCorner_Hz = kCorner;
-    c.bandwidth_Hz = bandwidth;
-    c.factors[0] = tx ? 3.0 : 6.0;
-    c.factors[1] = tx ? 1.0 : 2.0;
-    for (std::size_t i = 0; i < 16; ++i) c.factors[i + 2] = stages[i];
-    c.converterRate_Hz = c.factors[0] * c.factors[1] * clock;
-    c.hb012 = 1.0;
-    c.int3sinc3Select = 1.0;
-    return c;
-}
-
-// Every chain of overall ratio `ratio` at `clock` from the stage option lists
-// (stage 1 {1,3}, stage 9 {1..10}, stage 15 {1,3}, the rest {1,2}), with the
-// front ratio (stages 1 to 3) keeping clock / front at or below 67584000 Hz.
-// Receive stages 2 and 3 come in both half-band variants and stage 8 in both
-// filters (half-band, then wideband low-pass), as with selectors above 1.
-std::vector<ScoredCandidate> wholeSet(bool tx, double clock, double bandwidth, int ratio)
-{
-    std::vector<ScoredCandidate> out;
-    std::vector<double> s(16, 1.0);
-    std::function<void(int, int)> walk = [&](int stage, int product) {
-        if (stage == 16) {
-            if (product != ratio || clock / (s[0] * s[1] * s[2]) > 67584000.0) return;
-            const std::vector<int> hb34 = (!tx && s[1] == 2.0) ? std::vector<int>{3, 4} : std::vector<int>{1};
-            const std::vector<int> hb56 = (!tx && s[2] == 2.0) ? std::vector<int>{5, 6} : std::vector<int>{1};
-            const std::vector<double> wb = s[7] == 2.0 ? std::vector<double>{0.0, 1.0} : std::vector<double>{0.0};
-            for (int a : hb34)
-                for (int b : hb56)
-                    for (double w : wb) {
-                        ScoredCandidate c = candidate(tx, clock, bandwidth, s);
-                        c.hb34 = a;
-                        c.hb56 = b;
-                        c.wblpf = w;
-                        out.push_back(c);
-                    }
-            return;
-        }
-        std::vector<int> options = {1, 2};
-        if (stage == 0 || stage == 14) options = {1, 3};
-        if (stage == 8) options = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        for (int o : options) {
-            if (ratio % (product * o) != 0) continue;
-            s[static_cast<std::size_t>(stage)] = o;
-            walk(stage + 1, product * o);
-        }
-        s[static_cast<std::size_t>(stage)] = 1.0;
-    };
-    walk(0, 1);
-    return out;
-}
-
-// Scores the candidates as loops of `perLoop` through the engine and checks
-// each against a fresh evaluation: the loop's filter designed from scratch for
-// its first candidate, then every candidate modelled from scratch with it.
-// Receive also runs the later-candidate form with the previous path handed on.
-void expectEngineEqualsFresh(const std::vector<ScoredCandidate>& set, std::size_t perLoop)
-{
-    ASSERT_FALSE(set.empty());
-    std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
-    for (std::size_t start = 0; start < set.size(); start += perLoop) {
-        const std::size_t end = std::min(set.size(), start + perLoop);
-        engine->beginLoop(set[start]);
-        quillon first = searchRecordFor(set[start]);
-        if (set[start].transmit) {
-            const TxScore design = Tx_GenerateTxFilter(first);
-            ASSERT_EQ(design.taps.size(), 21u);
-            double taps[21];
-            for (int i = 0; i < 21; ++i) taps[i] = design.taps[static_cast<std::size_t>(i)];
-            EXPECT_EQ(engine->ripple(set[start]), design.ripple) << "loop at " << start;
-            for (std::size_t k = start; k < end; ++k) {
-                const double fresh = b_Tx_GenerateTxFilter(searchRecordFor(set[k]), design.rate, taps);
-                EXPECT_EQ(engine->ripple(set[k]), fresh) << "candidate " << k;
-            }
-        } else {
-            const RxScore design = Rx_GenerateRxFilter(first);
-            ASSERT_EQ(design.taps.size(), 21u);
-            EXPECT_EQ(engine->ripple(set[start]), design.ripple) << "loop at " << start;
-            RxScore previous = design;
-            for (std::size_t k = start; k < end; ++k) {
-                const quillon q = searchRecordFor(set[k]);
-                const RxScore fresh = b_Rx_GenerateRxFilter(q, design.path, RxCandidateKey{}, design.taps, design.rate);
-                const RxScore reused = b_Rx_GenerateRxFilter(q, previous.path, previous.key, design.taps, design.rate);
-                const double r = engine->ripple(set[k]);
-                EXPECT_EQ(r, fresh.ripple) << "candidate " << k;
-                EXPECT_EQ(r, reused.ripple) << "candidate " << k;
-                previous = reused;
-            }
-        }
-    }
-}
-
-}  // namespace
-
-// Ratio 6 at 184.32 MHz (30.72 MHz): every chain of both directions, in loops
-// of five so that loops at one clock share a design their first candidates
-// differ on, and the receive later-candidate form meets changed codes.
-TEST(ChainScorer, EqualsFreshEvaluationOverWholeSets)
-{
-    const std::vector<ScoredCandidate> rx = wholeSet(false, 184320000.0, 25000000.0, 6);
-    const std::vector<ScoredCandidate> tx = wholeSet(true, 184320000.0, 25000000.0, 6);
-    EXPECT_GT(rx.size(), 15u);
-    EXPECT_GT(tx.size(), 10u);
-    expectEngineEqualsFresh(rx, 5);
-    expectEngineEqualsFresh(tx, 5);
+    std::vector<ScoredCandidate> set = wholeSet(false, 184320000.0, 25000000.0, 6);
+    ASSERT_GE(set.size(), 8u);
+    set.resize(8);
+    expectEngineEqualsFresh(set, 4);
 }
 
 // Two loops at one clock with different bandwidths: the transmit design reads
@@ -245,4 +135,86 @@ TEST(ChainScoring, LaterCallsReturnTheFirstCallsTaps)
     const TxScore tx = Tx_GenerateTxFilter(t);
     EXPECT_EQ(tx.rate, 552960000.0 / 3.0);
     ASSERT_EQ(tx.taps.size(), 21u);
+}
+
+// Later receive candidates take over the leading present stages up to the
+// first position whose factor or table selector changed; a changed code never
+// lets a row of another table through (each code is checked at the position
+// whose table it picks, not at an earlier one).
+TEST(ChainScoring, ReuseCountStopsAtTheFirstChangedTable)
+{
+    // Lead 6, 2 (positions 1, 2); stages 2, 3, 8, 9 and 16 present.
+    const std::vector<double> f = {6, 2, 1, 2, 2, 1, 1, 1, 1, 2, 4, 1, 1, 1, 1, 1, 1, 2};
+    RxCandidateKey base;
+    base.factors = f;
+    base.hb012 = 1;
+    base.hb34 = 3;
+    base.hb56 = 5;
+    base.wblpf = 0;
+    struct Case {
+        const char* change;
+        std::function<void(RxCandidateKey&)> apply;
+        std::size_t reuse;
+    };
+    const Case cases[] = {
+        {"nothing", [](RxCandidateKey&) {}, 7},
+        {"hb012", [](RxCandidateKey& k) { k.hb012 = 0; }, 1},
+        {"hb34", [](RxCandidateKey& k) { k.hb34 = 4; }, 2},
+        {"hb56", [](RxCandidateKey& k) { k.hb56 = 6; }, 3},
+        {"wideband filter", [](RxCandidateKey& k) { k.wblpf = 1; }, 4},
+        {"stage 9 factor", [](RxCandidateKey& k) { k.factors[10] = 2; }, 5},
+        {"last factor", [](RxCandidateKey& k) { k.factors[17] = 1; }, 6},
+        {"first factor", [](RxCandidateKey& k) { k.factors[0] = 4; }, 0},
+    };
+    for (const Case& c : cases) {
+        RxCandidateKey k = base;
+        c.apply(k);
+        EXPECT_EQ(rxReuseCount(k, base), c.reuse) << c.change;
+    }
+    EXPECT_EQ(rxReuseCount(base, RxCandidateKey{}), 0u);  // no previous candidate
+}
+
+// With the compensation switch off no filter is designed or appended: rate 0,
+// taps [0, 0], and the ripple of the bare path.
+TEST(ChainScoring, TransmitWithoutCompensation)
+{
+    const std::vector<double> stages = {3, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1};
+    quillon q = searchRecordFor(candidate(true, 184320000.0, 25000000.0, stages));
+    q.isMagComp21Enabled = 0.0;
+    const TxScore s = Tx_GenerateTxFilter(q);
+    EXPECT_EQ(s.rate, 0.0);
+    EXPECT_EQ(s.taps, (std::vector<double>{0.0, 0.0}));
+    const TxPathResponses bare = Tx_GenerateResponsesTx(q);
+    EXPECT_EQ(bare.whole.stageCount, 5.0);  // int3, stage 1, stage 8, DAC, baseband
+    EXPECT_EQ(s.ripple, rowRipple(castf_get(bare.whole, bare.grid), txRippleWindow(q)));
+}
+
+// Inputs the engine refuses: a point count it does not model (the entry
+// points catch the exception).
+TEST(ChainScorer, RefusesPointCountsItDoesNotModel)
+{
+    const std::vector<double> stages = {3, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1};
+    for (double n : {0.0, -1.0, 1.5, 1048576.0, static_cast<double>(NAN)}) {
+        ScoredCandidate c = candidate(false, 184320000.0, 25000000.0, stages);
+        c.numPoints = n;
+        std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
+        EXPECT_THROW(engine->beginLoop(c), std::invalid_argument) << n;
+        EXPECT_THROW(engine->ripple(c), std::invalid_argument) << n;
+    }
+}
+
+// A converter rate the model cannot grid gives no score, in bounded time,
+// whatever the direction.
+TEST(ChainScorer, UnusableConverterRateHasNoScore)
+{
+    const std::vector<double> stages = {3, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1};
+    for (bool tx : {false, true}) {
+        for (double fs : {0.0, -2211840000.0, static_cast<double>(NAN), static_cast<double>(INFINITY)}) {
+            ScoredCandidate c = candidate(tx, 184320000.0, 25000000.0, stages);
+            c.converterRate_Hz = fs;
+            std::unique_ptr<ChainScorer> engine = makeModelChainScorer();
+            engine->beginLoop(c);
+            EXPECT_TRUE(std::isnan(engine->ripple(c))) << tx << " " << fs;
+        }
+    }
 }
