@@ -1,7 +1,8 @@
 #ifndef SELVO_SEARCH_CLOCKING_H
 #define SELVO_SEARCH_CLOCKING_H
 
-// Two-channel clock search object and its search. One object lives for one
+// The clock search object in its three layouts (receive only, transmit only,
+// two-channel) and the two-channel search. One object lives for one
 // entry-point call; nothing here keeps state between calls.
 
 #include <cstddef>
