@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -163,4 +168,42 @@ TEST(ModelledTwoChannelSearch, SameCallSameBytes)
     const Out again = twoChannel(a, kOff, criteria(2));
     EXPECT_EQ(first.status, again.status);
     EXPECT_EQ(first.bytes, again.bytes);
+}
+
+namespace {
+
+std::size_t addressSpaceInUse()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (f) {
+        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// An unbifurcated modelled search (it succeeds with room) in an address space
+// too small for its sets and rows: exits 0 when the entry failed cleanly.
+[[noreturn]] void twoChannelWithLittleMemory()
+{
+    selvo_design_criteria k = criteria(2);
+    k.isRxSearchBifurcated = false;
+    k.isTxSearchBifurcated = false;
+    const ChannelClockConfig a = channel(true, 104167, 90000);
+    const std::size_t limit = addressSpaceInUse() + (48u << 20);
+    const rlimit r{limit, limit};
+    setrlimit(RLIMIT_AS, &r);
+    const Out o = twoChannel(a, kOff, k);
+    std::exit(o.status == -2 && o.rx == kZero && o.tx == kZero && o.rxRipple == 1000000.0 &&
+                      o.txRipple == 1000000.0
+                  ? 0
+                  : 1);
+}
+
+}  // namespace
+
+TEST(ModelledTwoChannelSearch, ExhaustedMemoryEndsInAStatus)
+{
+    EXPECT_EXIT(twoChannelWithLittleMemory(), testing::ExitedWithCode(0), "");
 }

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -128,4 +133,46 @@ TEST(ModelledSingleSearch, MaximiseModeIgnoresTheForcedFrontRatio)
     EXPECT_EQ(forced.row, free.row);
     EXPECT_EQ(forced.bandwidthFound, free.bandwidthFound);
     EXPECT_EQ(forced.row[0], 3);  // front ratio 3, not the forced 4
+}
+
+namespace {
+
+// Virtual memory of this process now, bytes.
+std::size_t addressSpaceInUse()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (f) {
+        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// In this process, with too little address space left for the unbifurcated
+// lowIfMode 2 sets and the model's rows (with room the same minimise search
+// succeeds): exits 0 when the entry failed cleanly.
+[[noreturn]] void searchWithLittleMemory()
+{
+    const std::size_t limit = addressSpaceInUse() + (48u << 20);
+    const rlimit r{limit, limit};
+    setrlimit(RLIMIT_AS, &r);
+    uint8_t row[16];
+    std::memset(row, 0xAA, sizeof row);
+    uint8_t hb34 = 0, hb56 = 0;
+    double ripple = 0.0;
+    uint32_t bw = 7;
+    int8_t status = 0;
+    selvo_arb_clocks_rx(100000000, 60000, 104167, 6, 2, 0, 0.2, 2, 2, 0, 0, 1, 0, 0, row, &hb34, &hb56, &ripple, &bw,
+                        &status);
+    bool zero = true;
+    for (uint8_t b : row) zero = zero && b == 0;
+    std::exit(status == -1 && ripple == 1000000.0 && bw == 0 && zero && hb34 == 1 && hb56 == 1 ? 0 : 1);
+}
+
+}  // namespace
+
+TEST(ModelledSingleSearch, ExhaustedMemoryEndsInAStatus)
+{
+    EXPECT_EXIT(searchWithLittleMemory(), testing::ExitedWithCode(0), "");
 }
