@@ -44,7 +44,7 @@ struct Settings {
 
 void setUp(Clocking& c, const Settings& s)
 {
-    c = Clocking{};
+    // c is freshly built: every field has its default.
     Clocking_Clocking(c);
     c.responsePoints = 524288.0;
     c.isLookupOnly = s.useModelingSearch == 0;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "model/ChainScorer.h"
 #include "search/PermutationSet.h"
@@ -20,6 +21,40 @@ enum Path : int { kRx1 = 0, kTx1 = 1, kRx2 = 2, kTx2 = 3, kPathCount = 4 };
 
 inline bool isRxPath(int path) { return path == kRx1 || path == kRx2; }
 inline int channelOf(int path) { return path >= kRx2 ? 1 : 0; }
+
+// The two permutation sets of one direction.
+struct PermutationSets {
+    PermutationSet fullSet;
+    PermutationSet narrowbandSet;
+};
+
+// Holds a direction's sets once they are built; empty until then, so the
+// table road never pays for them. Copies are deep.
+class PermutationSetsSlot {
+public:
+    PermutationSetsSlot() = default;
+    PermutationSetsSlot(const PermutationSetsSlot& o) : p_(o.p_ ? new PermutationSets(*o.p_) : nullptr) {}
+    PermutationSetsSlot(PermutationSetsSlot&&) = default;
+    PermutationSetsSlot& operator=(const PermutationSetsSlot& o)
+    {
+        if (this != &o) p_.reset(o.p_ ? new PermutationSets(*o.p_) : nullptr);
+        return *this;
+    }
+    PermutationSetsSlot& operator=(PermutationSetsSlot&&) = default;
+
+    // Fresh, empty sets.
+    PermutationSets& renew()
+    {
+        p_.reset(new PermutationSets);
+        return *p_;
+    }
+    explicit operator bool() const { return p_ != nullptr; }
+    PermutationSets* operator->() { return p_.get(); }
+    const PermutationSets* operator->() const { return p_.get(); }
+
+private:
+    std::unique_ptr<PermutationSets> p_;
+};
 
 // One direction of a search object. The two-channel layout holds a receive and
 // a transmit half; the single-direction layouts use the half of their
@@ -36,8 +71,7 @@ struct ClockingHalf {
     double wblpfSelect = 0.0;
     bool isBandwidthCheckWaived = false;
     bool removeDuplicates = false;  // receive sets only
-    PermutationSet fullSet;
-    PermutationSet narrowbandSet;
+    PermutationSetsSlot sets;  // built by the stage enumeration
 };
 using ClockingRxHalf = ClockingHalf;
 using ClockingTxHalf = ClockingHalf;

@@ -105,7 +105,7 @@ const PermutationSet& Clocking_SelectPermutations(const Clocking& c, Direction d
 {
     const ClockingHalf& h = c.half(dir);
     const bool nb = (c.bandText[0] == 'N' || c.bandText[0] == 'n') && (c.bandText[1] == 'B' || c.bandText[1] == 'b');
-    return nb && h.isSearchBifurcated ? h.narrowbandSet : h.fullSet;
+    return nb && h.isSearchBifurcated ? h.sets->narrowbandSet : h.sets->fullSet;
 }
 
 void Clocking_FullSearch(Clocking& c, ChainScorer& scorer, const MimoSearchInput& in, MimoSearchResult& out)

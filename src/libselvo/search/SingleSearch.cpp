@@ -57,7 +57,7 @@ void candidateSearch(Clocking& c, Direction dir, ChainScorer& scorer, double rat
     if (dir == Direction::Receive) ClockingRx_RxFilterEnumerations(c);
     else ClockingTx_TxFilterEnumerations(c);
     const bool narrow = rate < kNarrowbandBelow_Hz && h.isSearchBifurcated;
-    const PermutationSet& set = narrow ? h.narrowbandSet : h.fullSet;
+    const PermutationSet& set = narrow ? h.sets->narrowbandSet : h.sets->fullSet;
 
     out = SingleSearchResult{};
     out.ripple = kSearchNoRipple;

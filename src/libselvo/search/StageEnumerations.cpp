@@ -59,21 +59,22 @@ void bypass(StageOptions& o, int first, int last)
 // Full and narrowband sets of one half from its unbifurcated option lists.
 void buildSets(ClockingHalf& h, bool isDebug, bool removeDuplicates, const StageOptions& all)
 {
+    h.sets.renew();
     if (!h.isSearchBifurcated) {
-        Clocking_PrecomputePermuations(isDebug, removeDuplicates, all.factors, all.fractions, h.fullSet);
-        h.fullSet.factorOptions = all.factors;
-        setPlaceholder(h.narrowbandSet);
-        h.narrowbandSet.factorOptions = all.factors;
+        Clocking_PrecomputePermuations(isDebug, removeDuplicates, all.factors, all.fractions, h.sets->fullSet);
+        h.sets->fullSet.factorOptions = all.factors;
+        setPlaceholder(h.sets->narrowbandSet);
+        h.sets->narrowbandSet.factorOptions = all.factors;
         return;
     }
     StageOptions full = all;
     bypass(full, kNarrowbandFirst, kNarrowbandLast);
     StageOptions narrow = all;
     bypass(narrow, kWidebandFirst, kWidebandLast);
-    Clocking_PrecomputePermuations(isDebug, removeDuplicates, full.factors, full.fractions, h.fullSet);
-    h.fullSet.factorOptions = full.factors;
-    Clocking_PrecomputePermuations(isDebug, removeDuplicates, narrow.factors, narrow.fractions, h.narrowbandSet);
-    h.narrowbandSet.factorOptions = narrow.factors;
+    Clocking_PrecomputePermuations(isDebug, removeDuplicates, full.factors, full.fractions, h.sets->fullSet);
+    h.sets->fullSet.factorOptions = full.factors;
+    Clocking_PrecomputePermuations(isDebug, removeDuplicates, narrow.factors, narrow.fractions, h.sets->narrowbandSet);
+    h.sets->narrowbandSet.factorOptions = narrow.factors;
 }
 
 }  // namespace

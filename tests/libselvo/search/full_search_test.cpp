@@ -183,15 +183,15 @@ TEST(FullSearch, BandLabelFromTheTransmitRate)
         EXPECT_EQ(c.bandText[0], k.label) << k.txRate;
         EXPECT_EQ(c.bandText[1], 'B');
         EXPECT_EQ(&Clocking_SelectPermutations(c, Direction::Receive),
-                  k.label == 'N' ? &c.rx.narrowbandSet : &c.rx.fullSet);
+                  k.label == 'N' ? &c.rx.sets->narrowbandSet : &c.rx.sets->fullSet);
     }
     // Unbifurcated: the full set whatever the label.
     Clocking c = twoChannelObject(2);
     c.tx.isSearchBifurcated = false;
     StubScorer s;
     fullSearch(c, s, input(1000000, 1000000, 500000));
-    EXPECT_EQ(&Clocking_SelectPermutations(c, Direction::Transmit), &c.tx.fullSet);
-    EXPECT_EQ(&Clocking_SelectPermutations(c, Direction::Receive), &c.rx.narrowbandSet);
+    EXPECT_EQ(&Clocking_SelectPermutations(c, Direction::Transmit), &c.tx.sets->fullSet);
+    EXPECT_EQ(&Clocking_SelectPermutations(c, Direction::Receive), &c.rx.sets->narrowbandSet);
 }
 
 TEST(FullSearch, OneCommonClockPairsItsDividers)

@@ -284,15 +284,15 @@ TEST(StageEnumerations, SetSizes)
         const ClockingHalf& h = k.transmit ? c.tx : c.rx;
         const std::string what = std::string(k.transmit ? "tx" : "rx") + " lowIf " + std::to_string(k.lowIfMode) +
                                  " wblpf " + std::to_string(k.wblpf) + (k.bifurcated ? " bif" : " unbif");
-        EXPECT_EQ(h.fullSet.size(), k.full) << what;
-        EXPECT_EQ(h.narrowbandSet.size(), k.narrow) << what;
+        EXPECT_EQ(h.sets->fullSet.size(), k.full) << what;
+        EXPECT_EQ(h.sets->narrowbandSet.size(), k.narrow) << what;
         if (!k.bifurcated) {
             // The placeholder: one all-zero entry of width 1, lists as the full set's.
-            EXPECT_EQ(h.narrowbandSet.columns, 1u);
-            EXPECT_EQ(h.narrowbandSet.overallRatios, std::vector<double>{0.0});
-            EXPECT_EQ(h.narrowbandSet.stageCodes, std::vector<std::int8_t>{0});
+            EXPECT_EQ(h.sets->narrowbandSet.columns, 1u);
+            EXPECT_EQ(h.sets->narrowbandSet.overallRatios, std::vector<double>{0.0});
+            EXPECT_EQ(h.sets->narrowbandSet.stageCodes, std::vector<std::int8_t>{0});
             for (int s = 0; s < kChainStages; ++s)
-                EXPECT_EQ(h.narrowbandSet.factorOptions.stage[s], h.fullSet.factorOptions.stage[s]);
+                EXPECT_EQ(h.sets->narrowbandSet.factorOptions.stage[s], h.sets->fullSet.factorOptions.stage[s]);
         }
     }
 }
@@ -304,13 +304,13 @@ TEST(StageEnumerations, BifurcationSplitsTheBlocks)
         if (transmit) ClockingTx_TxFilterEnumerations(c);
         else ClockingRx_RxFilterEnumerations(c);
         const ClockingHalf& h = transmit ? c.tx : c.rx;
-        for (std::size_t r = 0; r < h.fullSet.size(); ++r)
-            for (int s = 8; s < 16; ++s) ASSERT_TRUE(h.fullSet.factor(r, s) == 1.0 && h.fullSet.fraction(r, s) == 1.0);
-        for (std::size_t r = 0; r < h.narrowbandSet.size(); ++r)
+        for (std::size_t r = 0; r < h.sets->fullSet.size(); ++r)
+            for (int s = 8; s < 16; ++s) ASSERT_TRUE(h.sets->fullSet.factor(r, s) == 1.0 && h.sets->fullSet.fraction(r, s) == 1.0);
+        for (std::size_t r = 0; r < h.sets->narrowbandSet.size(); ++r)
             for (int s = 3; s < 8; ++s)
-                ASSERT_TRUE(h.narrowbandSet.factor(r, s) == 1.0 && h.narrowbandSet.fraction(r, s) == 1.0);
+                ASSERT_TRUE(h.sets->narrowbandSet.factor(r, s) == 1.0 && h.sets->narrowbandSet.fraction(r, s) == 1.0);
         // Ratios are the products of the factors; stage 1 holds 1, 3 in both sets.
-        for (const PermutationSet* set : {&h.fullSet, &h.narrowbandSet}) {
+        for (const PermutationSet* set : {&h.sets->fullSet, &h.sets->narrowbandSet}) {
             EXPECT_EQ(set->factorOptions.stage[0], (std::vector<double>{1, 3}));
             for (std::size_t r = 0; r < set->size(); ++r) {
                 double p = 1.0;
@@ -319,10 +319,10 @@ TEST(StageEnumerations, BifurcationSplitsTheBlocks)
             }
         }
         // Two calls leave identical sets.
-        const PermutationSet first = h.fullSet;
+        const PermutationSet first = h.sets->fullSet;
         if (transmit) ClockingTx_TxFilterEnumerations(c);
         else ClockingRx_RxFilterEnumerations(c);
-        EXPECT_EQ(first.stageFactors, h.fullSet.stageFactors);
-        EXPECT_EQ(first.stageCodes, h.fullSet.stageCodes);
+        EXPECT_EQ(first.stageFactors, h.sets->fullSet.stageFactors);
+        EXPECT_EQ(first.stageCodes, h.sets->fullSet.stageCodes);
     }
 }

@@ -44,7 +44,7 @@ TEST(SingleSearch, StockSettlesWithoutBuildingSets)
     EXPECT_EQ(r.ripple, -2.0);
     EXPECT_EQ(r.chain[0], 3.0);
     EXPECT_EQ(r.bandwidth, 40000000.0);
-    EXPECT_EQ(c.rx.fullSet.size(), 0u);
+    EXPECT_FALSE(c.rx.sets);
     EXPECT_TRUE(s.scored.empty());
     // Skipped: the same request is modelled.
     Clocking skip = singleObject(Direction::Receive, 2, true);
