@@ -6,6 +6,10 @@
 // 0.2 dB, bifurcated, RSCIC first), and a runner for the single-direction
 // entries.
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -99,6 +103,20 @@ inline Result run(Entry e, const ChannelClockConfig& ch, const selvo_design_crit
     r.hb34 = hb34;
     r.hb56 = hb56;
     return r;
+}
+
+// Leaves this process `extra` bytes of address space beyond what it uses now.
+inline void limitAddressSpace(std::size_t extra)
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (f) {
+        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const std::size_t limit = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + extra;
+    const rlimit r{limit, limit};
+    setrlimit(RLIMIT_AS, &r);
 }
 
 #endif

@@ -3,11 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -172,17 +168,6 @@ TEST(ModelledTwoChannelSearch, SameCallSameBytes)
 
 namespace {
 
-std::size_t addressSpaceInUse()
-{
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (f) {
-        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
-        std::fclose(f);
-    }
-    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // An unbifurcated modelled search (it succeeds with room) in an address space
 // too small for its sets and rows: exits 0 when the entry failed cleanly.
 [[noreturn]] void twoChannelWithLittleMemory()
@@ -191,9 +176,7 @@ std::size_t addressSpaceInUse()
     k.isRxSearchBifurcated = false;
     k.isTxSearchBifurcated = false;
     const ChannelClockConfig a = channel(true, 104167, 90000);
-    const std::size_t limit = addressSpaceInUse() + (48u << 20);
-    const rlimit r{limit, limit};
-    setrlimit(RLIMIT_AS, &r);
+    limitAddressSpace(48u << 20);
     const Out o = twoChannel(a, kOff, k);
     std::exit(o.status == -2 && o.rx == kZero && o.tx == kZero && o.rxRipple == 1000000.0 &&
                       o.txRipple == 1000000.0
@@ -205,5 +188,8 @@ std::size_t addressSpaceInUse()
 
 TEST(ModelledTwoChannelSearch, ExhaustedMemoryEndsInAStatus)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
+#endif
     EXPECT_EXIT(twoChannelWithLittleMemory(), testing::ExitedWithCode(0), "");
 }

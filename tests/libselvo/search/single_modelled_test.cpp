@@ -3,11 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -137,26 +133,12 @@ TEST(ModelledSingleSearch, MaximiseModeIgnoresTheForcedFrontRatio)
 
 namespace {
 
-// Virtual memory of this process now, bytes.
-std::size_t addressSpaceInUse()
-{
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (f) {
-        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
-        std::fclose(f);
-    }
-    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // In this process, with too little address space left for the unbifurcated
 // lowIfMode 2 sets and the model's rows (with room the same minimise search
 // succeeds): exits 0 when the entry failed cleanly.
 [[noreturn]] void searchWithLittleMemory()
 {
-    const std::size_t limit = addressSpaceInUse() + (48u << 20);
-    const rlimit r{limit, limit};
-    setrlimit(RLIMIT_AS, &r);
+    limitAddressSpace(48u << 20);
     uint8_t row[16];
     std::memset(row, 0xAA, sizeof row);
     uint8_t hb34 = 0, hb56 = 0;
@@ -174,5 +156,8 @@ std::size_t addressSpaceInUse()
 
 TEST(ModelledSingleSearch, ExhaustedMemoryEndsInAStatus)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
+#endif
     EXPECT_EXIT(searchWithLittleMemory(), testing::ExitedWithCode(0), "");
 }
