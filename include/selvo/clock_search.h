@@ -21,7 +21,45 @@
 TALVIK_EXTERN_C_BEGIN
 
 /* Both channels under one system clock. Channel B's lead factors (sincMux,
- * int3sinc3, sinc2) and hb012 are not read: both channels use A's. */
+ * int3sinc3, sinc2) and hb012 are not read: both channels use A's. With no
+ * path enabled in either channel: -5 and nothing written.
+ *
+ * The stock profiles answer first, then (useExtendedLookup) the predefined
+ * configurations; both take microseconds. Only when neither settles the
+ * request and useModelingSearch is set does the modelled road run: it walks
+ * the system clocks of the criteria's window common to channel 1's receive and
+ * transmit rates, pairs receive and transmit chains of equal front ratio,
+ * scores both directions with the response model (524288 points) and keeps
+ * the pair of lowest MIMO ripple (the larger of its two ripples). It costs
+ * seconds, not microseconds: about 0.2 s of model rows per direction, 50-80
+ * ms per examined clock and well under a millisecond per candidate; a
+ * bifurcated search stays within a few seconds, an unbifurcated one within a
+ * minute. It prints nothing without isDebug, except the -6 texts.
+ *
+ * The modelled road handles channel 1 only: a second channel in use, or
+ * channels differing in lowIfMode or the receive HB22/WBLPF selector, give -6
+ * with "Arbitrary response verification is not supported for MIMO Mode" (or
+ * "... with VLIF differences") on standard output, printed always. A disabled
+ * direction of channel 1 is still paired at the rate passed for it, so a
+ * receive-only or transmit-only request usually ends with -2. Channel 1's
+ * transmit rate chooses the permutation sets of both directions (narrowband
+ * below 1.25 MHz when bifurcated), so a receive rate below 1.25 MHz with a
+ * transmit rate at or above it finds no receive chains. The transmit chain
+ * never takes stage 8's wideband low-pass filter on this road.
+ *
+ * After a modelled search the ripples are the recorded pair's own (1000000.0
+ * when none was recorded) and the codes describe the chosen chains' filters:
+ * the low-IF code and the HB34/HB56 selections follow the options chosen at
+ * stages 2 and 3, the wideband codes the option chosen at stage 8. Status:
+ * 0 a pair was recorded (or the target was met); -1 target mode, nothing
+ * below the target (rows still filled when a pair was recorded); -2 no common
+ * clock, nothing recorded in the other modes (also searchMode above 2), or a
+ * failure inside the search (exhausted memory; zero rows, ripples 1000000.0);
+ * -3 common clocks but no pair of equal front ratio. With isResponseIgnored 1
+ * the search stops at the first common clock whose dividers both occur (0),
+ * else -3 (common clocks exist) or -2; with 2 it visits every clock without
+ * scoring (0 when a pair exists, -3, -2). Identical inputs give identical
+ * outputs on one build; no state is kept between calls. */
 TALVIK_API int8_t selvo_determine_clocks_rxtx(
     const ChannelClockConfig *channelA, const ChannelClockConfig *channelB,
     const selvo_design_criteria *criteria,
@@ -30,7 +68,8 @@ TALVIK_API int8_t selvo_determine_clocks_rxtx(
     uint8_t *hb34A, uint8_t *hb56A, uint8_t *hb34B, uint8_t *hb56B,
     uint8_t *rxWblpfA, uint8_t *rxWblpfB, uint8_t *txWblpfA, uint8_t *txWblpfB);
 
-/* Receive and transmit of one channel; the enable flags are not read. */
+/* Receive and transmit of one channel through the same search (the modelled
+ * road included); the enable flags are not read. */
 TALVIK_API int8_t selvo_determine_clocks_rxtx_single_chan(
     const ChannelClockConfig *channel, const selvo_design_criteria *criteria,
     uint8_t rxRow[18], uint8_t txRow[18], double *rxRipple, double *txRipple,
@@ -74,6 +113,86 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
     double *rxRippleA, double *txRippleA, double *rxRippleB, double *txRippleB,
     uint8_t *lowIfCodeA, uint8_t *lowIfCodeB, uint8_t *rxWblpfCodeA, uint8_t *rxWblpfCodeB,
     uint8_t *txWblpfCodeA, uint8_t *txWblpfCodeB, int8_t *status);
+
+/* Single-direction searches: one receive or one transmit path of one channel.
+ *
+ * They search the fixed clock window 160-200 MHz (the criteria's window and
+ * the expanded search are not read) with hb012 1, the channel's reference
+ * frequency as the model's analog corner, and the response model on 524288
+ * points. The stock profiles answer first (skipped by the _search forms);
+ * otherwise every admissible chain of every in-window divider is scored by
+ * the pass-band ripple of its compensated path. The ripple reported is the
+ * model's, not that of the profile's compensation filters.
+ *
+ * ripple: -2.0 when a stock profile settled the search, 1000000.0 when no
+ * chain was accepted. Status: 0 when the ripple is a number not above the
+ * criteria's target ripple (the row then holds the 16 stage factors), else -1
+ * with a zero row. Bad input (rate 0, bandwidth 0, NaN target) and any
+ * failure inside the search (exhausted memory) give ripple 1000000.0, a zero
+ * row, bandwidth found 0 and -1. NULL record or criteria: -5, nothing written.
+ *
+ * HB34 is 3, 4 or 1 and HB56 5, 6 or 1, from the option chosen at stage 2
+ * (stage 3) as the model read it: with lowIfMode 1 the single half-band
+ * option is the second variant (HB34 4, HB56 6).
+ *
+ * Transmit rows: stage 8's wideband low-pass filter is a rate change of 2 and
+ * is counted so in the ratio and the clock, but its entry (index 7) reads 3:
+ * the mark that the filter, not the half-band, was chosen.
+ *
+ * _search forms: the stock profiles are skipped and the bandwidth is swept
+ * over 30 points from rate/2 to rate (both ends exact, rounded down to whole
+ * hertz); bandwidth found is the widest point whose best chain beat the
+ * target (the rate itself when all 30 did), 0 when none did. The sweep stops
+ * only in the target and maximise modes, so in the minimise mode it never
+ * meets a point: zero row, 1000000.0, bandwidth found 0, -1. A non-zero
+ * forced front ratio keeps only chains whose stages 1-3 give that ratio, in
+ * the target and minimise modes; the maximise mode considers every chain that
+ * meets the front-end limit and ignores it.
+ *
+ * Cost: microseconds when a stock profile answers; otherwise about 0.2 s for
+ * the model's stage rows, 50-80 ms per examined clock and well under a
+ * millisecond per candidate. Worst cases: up to about 270 candidates per
+ * bifurcated search (rates below 1.25 MHz), about 10900 (receive lowIfMode
+ * 0/1, transmit) or 28700 (receive lowIfMode 2) unbifurcated, and a sweep may
+ * examine one divider up to 30 times. There is no progress or cancellation
+ * hook; isDebug prints progress lines. Identical inputs give identical
+ * outputs on one build. */
+
+TALVIK_API int8_t selvo_determine_clocks_rx(
+    const ChannelClockConfig *channel, const selvo_design_criteria *criteria,
+    uint8_t row[16], double *ripple, uint8_t *hb34, uint8_t *hb56);
+
+TALVIK_API int8_t selvo_determine_clocks_rx_search(
+    const ChannelClockConfig *channel, const selvo_design_criteria *criteria,
+    uint8_t row[16], double *ripple, uint8_t *hb34, uint8_t *hb56,
+    uint32_t *bandwidthFound, uint8_t forcedFrontRatio);
+
+TALVIK_API int8_t selvo_determine_clocks_tx(
+    const ChannelClockConfig *channel, const selvo_design_criteria *criteria,
+    uint8_t row[16], double *ripple);
+
+TALVIK_API int8_t selvo_determine_clocks_tx_search(
+    const ChannelClockConfig *channel, const selvo_design_criteria *criteria,
+    uint8_t row[16], double *ripple, uint32_t *bandwidthFound, uint8_t forcedFrontRatio);
+
+/* Flat forms of the receive entries: skip-stock and sweep switches and the
+ * forced front ratio (0 = none) as arguments. */
+TALVIK_API void selvo_arb_clocks_rx(
+    uint32_t rxReferenceFrequency, uint32_t rxBandwidth, uint32_t rxSamplingRate,
+    uint8_t sincMux, uint8_t searchMode, uint8_t isRxSearchBifurcated, double targetRipple,
+    uint8_t lowIfMode, uint8_t rxWblpfSelect, uint8_t isRscicSearchFirst, uint8_t isDebug,
+    uint8_t skipStockLookup, uint8_t isBandwidthSweep, uint8_t forcedFrontRatio,
+    uint8_t row[16], uint8_t *hb34, uint8_t *hb56, double *ripple, uint32_t *bandwidthFound,
+    int8_t *status);
+
+/* Flat form of the transmit entries. */
+TALVIK_API void selvo_arb_clocks_tx(
+    uint32_t txReferenceFrequency, uint32_t txBandwidth, uint32_t txSamplingRate,
+    uint8_t int3sinc3, uint8_t sinc2, uint8_t isDirectFmFsk, double targetRipple,
+    uint8_t searchMode, uint8_t isTxSearchBifurcated, uint8_t txWblpfSelect,
+    uint8_t isRscicSearchFirst, uint8_t isDebug, uint8_t skipStockLookup,
+    uint8_t isBandwidthSweep, uint8_t forcedFrontRatio,
+    uint8_t row[16], double *ripple, uint32_t *bandwidthFound, int8_t *status);
 
 TALVIK_EXTERN_C_END
 

@@ -1,15 +1,17 @@
-// C entry points of the clock search. Every call builds its own search object
-// on the stack, runs one search and converts the results; nothing is kept.
-// No exception can leave: nothing below throws or allocates.
+// C entry points of the two-channel clock search. Every call builds its own
+// search object on the stack, runs one search and converts the results;
+// nothing is kept. The table road neither throws nor allocates; the modelled
+// road does both, and its failures end in a status here.
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
 
 #include "search/Clocking.h"
 #include "search/Codes.h"
 #include "search/Convert.h"
+#include "search/EntrySupport.h"
+#include "search/LazyScorer.h"
 #include "selvo/clock_search.h"
 
 namespace selvo {
@@ -17,16 +19,6 @@ namespace {
 
 constexpr int kRowBytes = 18;
 constexpr double kNoRipple = 1000000.0;
-
-// The library's start and end hooks: they do no work.
-void filterdesignerInitialize() {}
-void filterdesignerTerminate() {}
-
-template <class T>
-void put(T* place, T value)
-{
-    if (place) *place = value;
-}
 
 // Settings that both two-path entries take from the criteria and channel A.
 struct Settings {
@@ -52,7 +44,7 @@ struct Settings {
 
 void setUp(Clocking& c, const Settings& s)
 {
-    c = Clocking{};
+    // c is freshly built: every field has its default.
     Clocking_Clocking(c);
     c.responsePoints = 524288.0;
     c.isLookupOnly = s.useModelingSearch == 0;
@@ -79,10 +71,58 @@ void setUp(Clocking& c, const Settings& s)
     c.tx.isSearchBifurcated = s.isTxSearchBifurcated != 0;
 }
 
-void halfBandsFromLowIfCode(std::uint8_t code, std::uint8_t* hb34, std::uint8_t* hb56)
+// Runs the two-channel search; a failure inside the modelled road (the model
+// allocates) ends as "no usable combination" with nothing recorded.
+void runSearch(Clocking& c, const MimoSearchInput& in, MimoSearchResult& out)
 {
-    put(hb34, hb34FromLowIfCode(code));
-    put(hb56, hb56FromLowIfCode(code));
+    try {
+        LazyModelScorer scorer;
+        Clocking_CalculateClocksMIMO(c, in, out, scorer);
+    } catch (...) {
+        out = MimoSearchResult{};
+        out.status = -2.0;
+        out.bestMimoRipple = kNoRipple;
+        for (double& r : out.ripple) r = kNoRipple;
+    }
+}
+
+struct ChannelCodes {
+    std::uint8_t lowIf, rxWblpf, txWblpf, hb34, hb56;
+};
+
+// The codes of one channel's chains. A modelled chain tells its filters by
+// its option codes (two options of one factor differ only there); a table
+// chain by its factors.
+ChannelCodes channelCodes(const MimoSearchResult& out, int channel, std::uint8_t lowIfMode,
+                          std::uint8_t rxWblpfSelect, std::uint8_t txWblpfSelect)
+{
+    const int rx = 2 * channel, tx = 2 * channel + 1;
+    ChannelCodes k;
+    if (out.modelled && channel == 0) {
+        const std::int8_t* rc = out.paths.codes[rx];
+        k.lowIf = selectorCode(lowIfMode, rc[1]);
+        k.rxWblpf = selectorCode(rxWblpfSelect, rc[7]);
+        k.txWblpf = selectorCode(txWblpfSelect, out.paths.codes[tx][7]);
+        k.hb34 = static_cast<std::uint8_t>(halfBandFromOptionCode(rc[1], lowIfMode, 3, 4));
+        k.hb56 = static_cast<std::uint8_t>(halfBandFromOptionCode(rc[2], lowIfMode, 5, 6));
+        return k;
+    }
+    k.lowIf = selectorCode(lowIfMode, out.paths.chain[rx][1]);
+    k.rxWblpf = selectorCode(rxWblpfSelect, out.paths.chain[rx][7]);
+    k.txWblpf = selectorCode(txWblpfSelect, out.paths.chain[tx][7]);
+    k.hb34 = hb34FromLowIfCode(k.lowIf);
+    k.hb56 = hb56FromLowIfCode(k.lowIf);
+    return k;
+}
+
+void writeCodes(const ChannelCodes& k, std::uint8_t* lowIf, std::uint8_t* rxWblpf, std::uint8_t* txWblpf,
+                std::uint8_t* hb34, std::uint8_t* hb56)
+{
+    put(lowIf, k.lowIf);
+    put(rxWblpf, k.rxWblpf);
+    put(txWblpf, k.txWblpf);
+    put(hb34, k.hb34);
+    put(hb56, k.hb56);
 }
 
 void writeRow(std::uint8_t* row, bool fill, double lead1, double lead2, const double chain[kChainStages])
@@ -98,32 +138,6 @@ void writeRow(std::uint8_t* row, bool fill, double lead1, double lead2, const do
 bool rowsFilled(std::uint8_t isResponseIgnored, double status)
 {
     return isResponseIgnored == 0 && std::fabs(status) < 2.0;
-}
-
-// Criteria fields read as bytes: a caller's bool may hold any value.
-struct Criteria {
-    std::uint8_t searchMode, isRxSearchBifurcated, isTxSearchBifurcated;
-    std::uint32_t minSystemClock, maxSystemClock;
-    double targetRipple;
-    std::uint8_t isRscicSearchFirst, isDebug, isResponseIgnored, useExtendedLookup, useModelingSearch;
-};
-
-Criteria readCriteria(const selvo_design_criteria* p)
-{
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
-    Criteria c;
-    c.searchMode = b[offsetof(selvo_design_criteria, searchMode)];
-    c.isRxSearchBifurcated = b[offsetof(selvo_design_criteria, isRxSearchBifurcated)];
-    c.isTxSearchBifurcated = b[offsetof(selvo_design_criteria, isTxSearchBifurcated)];
-    c.minSystemClock = static_cast<std::uint32_t>(p->minSystemClock);
-    c.maxSystemClock = static_cast<std::uint32_t>(p->maxSystemClock);
-    c.targetRipple = p->targetRipple;
-    c.isRscicSearchFirst = b[offsetof(selvo_design_criteria, isRscicSearchFirst)];
-    c.isDebug = b[offsetof(selvo_design_criteria, isDebug)];
-    c.isResponseIgnored = p->isResponseIgnored;
-    c.useExtendedLookup = b[offsetof(selvo_design_criteria, useExtendedLookup)];
-    c.useModelingSearch = b[offsetof(selvo_design_criteria, useModelingSearch)];
-    return c;
 }
 
 }  // namespace
@@ -198,12 +212,13 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
     if (txEnabledA == 0 && txEnabledB != 0) mirrorTx(1, 0);
 
     MimoSearchResult out;
-    Clocking_CalculateClocksMIMO(c, in, out);
+    runSearch(c, in, out);
 
     for (int p = 0; p < kPathCount; ++p) {
         if (!isPathDisabled(c, p)) continue;
         out.ripple[p] = kNoRipple;
         for (double& f : out.paths.chain[p]) f = 0.0;
+        for (std::int8_t& k : out.paths.codes[p]) k = 0;
     }
     put(rxRippleA, out.ripple[kRx1]);
     put(txRippleA, out.ripple[kTx1]);
@@ -211,17 +226,11 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
     put(txRippleB, out.ripple[kTx2]);
 
     // Codes from the selectors as passed, not the working copies.
+    writeCodes(channelCodes(out, 0, lowIfModeA, rxWblpfSelectA, txWblpfSelectA), lowIfCodeA, rxWblpfCodeA,
+               txWblpfCodeA, hb34A, hb56A);
+    writeCodes(channelCodes(out, 1, lowIfModeB, rxWblpfSelectB, txWblpfSelectB), lowIfCodeB, rxWblpfCodeB,
+               txWblpfCodeB, hb34B, hb56B);
     const double (*chain)[kChainStages] = out.paths.chain;
-    const std::uint8_t lifA = selectorCode(lowIfModeA, chain[kRx1][1]);
-    const std::uint8_t lifB = selectorCode(lowIfModeB, chain[kRx2][1]);
-    put(lowIfCodeA, lifA);
-    put(lowIfCodeB, lifB);
-    put(rxWblpfCodeA, selectorCode(rxWblpfSelectA, chain[kRx1][7]));
-    put(rxWblpfCodeB, selectorCode(rxWblpfSelectB, chain[kRx2][7]));
-    put(txWblpfCodeA, selectorCode(txWblpfSelectA, chain[kTx1][7]));
-    put(txWblpfCodeB, selectorCode(txWblpfSelectB, chain[kTx2][7]));
-    halfBandsFromLowIfCode(lifA, hb34A, hb56A);
-    halfBandsFromLowIfCode(lifB, hb34B, hb56B);
 
     // Both channels take their lead bytes from channel A.
     const bool fill = rowsFilled(isResponseIgnored, out.status);
@@ -265,16 +274,13 @@ TALVIK_API void selvo_arb_clocks_rxtx(
     }
 
     MimoSearchResult out;
-    Clocking_CalculateClocksMIMO(c, in, out);
+    runSearch(c, in, out);
 
     put(rxRipple, out.ripple[kRx1]);
     put(txRipple, out.ripple[kTx1]);
+    writeCodes(channelCodes(out, 0, lowIfMode, rxWblpfSelect, txWblpfSelect), lowIfCode, rxWblpfCode, txWblpfCode,
+               hb34, hb56);
     const double (*chain)[kChainStages] = out.paths.chain;
-    const std::uint8_t lif = selectorCode(lowIfMode, chain[kRx1][1]);
-    put(lowIfCode, lif);
-    put(rxWblpfCode, selectorCode(rxWblpfSelect, chain[kRx1][7]));
-    put(txWblpfCode, selectorCode(txWblpfSelect, chain[kTx1][7]));
-    halfBandsFromLowIfCode(lif, hb34, hb56);
 
     const bool fill = rowsFilled(isResponseIgnored, out.status);
     writeRow(rxRow, fill, c.rx.leadFactor1, c.rx.leadFactor2, chain[kRx1]);
@@ -289,17 +295,9 @@ TALVIK_API int8_t selvo_determine_clocks_rxtx(
     uint8_t* hb34B, uint8_t* hb56B, uint8_t* rxWblpfA, uint8_t* rxWblpfB, uint8_t* txWblpfA,
     uint8_t* txWblpfB)
 {
+    // Nothing enabled: -5 before anything is touched (the caller's outputs keep their contents).
     if (!a || !b || !criteria) return -5;
-    if (a->txEnabled != 1 && b->txEnabled != 1 && a->rxEnabled != 1 && b->rxEnabled != 1) {
-        // Leave no stale design behind: the outputs read as four disabled paths.
-        const double none[kChainStages] = {};
-        for (uint8_t* row : {rxRowA, txRowA, rxRowB, txRowB}) writeRow(row, false, 0.0, 0.0, none);
-        for (double* r : {rxRippleA, txRippleA, rxRippleB, txRippleB}) put(r, kNoRipple);
-        halfBandsFromLowIfCode(0, hb34A, hb56A);
-        halfBandsFromLowIfCode(0, hb34B, hb56B);
-        for (uint8_t* code : {rxWblpfA, rxWblpfB, txWblpfA, txWblpfB}) put<uint8_t>(code, 0);
-        return -5;
-    }
+    if (a->txEnabled != 1 && b->txEnabled != 1 && a->rxEnabled != 1 && b->rxEnabled != 1) return -5;
     const Criteria k = readCriteria(criteria);
     filterdesignerInitialize();
     double ripple[kPathCount];

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "search/FullSearch.h"
+#include "search/LazyScorer.h"
 #include "search/PredefinedClocks.h"
 #include "search/StockProfiles.h"
 
@@ -11,20 +13,6 @@ namespace selvo {
 namespace {
 
 constexpr double kNoRipple = 1000000.0;
-
-// Modelled two-channel search. Until the response models join the search it
-// ends as a search that recorded nothing: -1 in the target mode while
-// responses count, -2 otherwise.
-void fullSearch(Clocking& c, const MimoSearchInput& in, MimoSearchResult& out)
-{
-    out.ripple[kRx1] = kNoRipple;
-    out.ripple[kTx1] = kNoRipple;
-    out.status = -2.0;
-    if (in.isResponseIgnored == 0 && isSearchModeNoCase(c, "TargetChannelRipple") &&
-        out.bestMimoRipple > c.targetRipple) {
-        out.status = -1.0;
-    }
-}
 
 void settledByTable(MimoSearchResult& out)
 {
@@ -44,6 +32,7 @@ Clocking& Clocking_Clocking(Clocking& c)
     }
     c.tx.wblpfSelect = 0.0;
     c.rx.isBandwidthCheckWaived = true;
+    c.tx.isBandwidthCheckWaived = true;
     c.rx.removeDuplicates = false;
     c.isBandwidthSweep = false;
     c.resumePosition = -1.0;
@@ -104,7 +93,14 @@ void clearChains(PathChains& p)
 
 void Clocking_CalculateClocksMIMO(Clocking& c, const MimoSearchInput& in, MimoSearchResult& out)
 {
+    LazyModelScorer scorer;
+    Clocking_CalculateClocksMIMO(c, in, out, scorer);
+}
+
+void Clocking_CalculateClocksMIMO(Clocking& c, const MimoSearchInput& in, MimoSearchResult& out, ChainScorer& scorer)
+{
     out.status = 0.0;
+    out.modelled = false;
     out.bestMimoRipple = kNoRipple;
     for (double& r : out.ripple) r = kNoRipple;
     out.maxRxEstimate = 0.0;
@@ -138,7 +134,7 @@ void Clocking_CalculateClocksMIMO(Clocking& c, const MimoSearchInput& in, MimoSe
     }
 
     if (c.isLookupOnly) return;
-    fullSearch(c, in, out);
+    Clocking_FullSearch(c, scorer, in, out);
 }
 
 }  // namespace selvo

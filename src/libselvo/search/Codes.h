@@ -21,6 +21,16 @@ inline std::uint8_t selectorCode(unsigned selector, double factor)
 inline std::uint8_t hb34FromLowIfCode(std::uint8_t code) { return code == 1 ? 3 : (code == 2 ? 4 : 1); }
 inline std::uint8_t hb56FromLowIfCode(std::uint8_t code) { return code == 1 ? 5 : (code == 2 ? 6 : 1); }
 
+// Half-band chosen by a stage-2 (stage-3) option code, as the response model
+// reads it: code 2 is the second variant when lowIfMode is 1, code 3 always
+// is; anything else is no half-band (1).
+inline int halfBandFromOptionCode(int code, double lowIfMode, int first, int second)
+{
+    if (code == 2) return lowIfMode == 1.0 ? second : first;
+    if (code == 3) return second;
+    return 1;
+}
+
 }  // namespace selvo
 
 #endif

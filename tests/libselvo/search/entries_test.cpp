@@ -194,20 +194,15 @@ TEST(DetermineClocks, FailureStatuses)
     }
 }
 
-TEST(DetermineClocks, NothingEnabledLeavesNoStaleOutputs)
+TEST(DetermineClocks, NothingEnabledWritesNothing)
 {
+    // -5 before anything is touched: the caller's outputs keep their contents.
     for (uint8_t fill : {0x00, 0xAA}) {
         const Outputs o = determine(kOff, kOff, defaultCriteria(), fill);
+        Outputs untouched(fill);
+        untouched.status = -5;
+        EXPECT_TRUE(o == untouched);
         EXPECT_EQ(o.status, -5);
-        for (int ch = 0; ch < 2; ++ch) {
-            EXPECT_EQ(row(o.rx[ch]), Bytes(18, 0));
-            EXPECT_EQ(row(o.tx[ch]), Bytes(18, 0));
-            EXPECT_EQ(o.hb34[ch], 1);
-            EXPECT_EQ(o.hb56[ch], 1);
-            EXPECT_EQ(o.rxW[ch], 0);
-            EXPECT_EQ(o.txW[ch], 0);
-        }
-        for (double r : o.ripple) EXPECT_EQ(r, 1000000.0);
     }
 }
 

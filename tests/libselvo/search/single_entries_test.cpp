@@ -1,0 +1,141 @@
+// The single-direction entry points end to end, through the shared library:
+// stock answers, modelled chains and their ripples, the sweep, bad input.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "EntryFixtures.h"
+
+namespace {
+
+const Row kZero(16, 0);
+
+}  // namespace
+
+TEST(SingleDirectionEntries, StockProfilesAnswerFirst)
+{
+    const struct {
+        Entry entry;
+        uint32_t rate, bandwidth;
+        Row row;
+    } cases[] = {
+        {Entry::Rx, 61440000, 40000000, chain({3})},
+        {Entry::Rx, 1000000, 600000, chain({3, 1, 1, 2, 2, 2, 2, 2, 1, 1, 1, 1, 2})},
+        {Entry::Tx, 100000, 50000, chain({1, 2, 2, 1, 1, 1, 1, 1, 10, 2, 2, 2, 2, 1, 3})},
+        {Entry::Tx, 10000000, 5000000, chain({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 2})},
+    };
+    for (const auto& k : cases) {
+        for (uint8_t mode : {0, 1, 2, 3}) {
+            const Result r = run(k.entry, channel(k.rate, k.bandwidth), singleCriteria(mode));
+            const std::string what = std::to_string(k.rate) + " mode " + std::to_string(mode);
+            EXPECT_EQ(r.status, 0) << what;
+            EXPECT_EQ(r.row, k.row) << what;
+            EXPECT_EQ(r.ripple, -2.0) << what;
+            if (k.entry == Entry::Rx) {
+                EXPECT_EQ(r.hb34, 1) << what;
+                EXPECT_EQ(r.hb56, 1) << what;
+            }
+        }
+    }
+}
+
+TEST(SingleDirectionEntries, StockLookupDebugLine)
+{
+    selvo_design_criteria k = singleCriteria(0);
+    k.isDebug = true;
+    testing::internal::CaptureStdout();
+    run(Entry::Rx, channel(61440000, 40000000), k);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Pre-existing profile found (RX)\n");
+    testing::internal::CaptureStdout();
+    run(Entry::Tx, channel(10000000, 5000000), k);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Pre-existing profile found (TX)\n");
+    testing::internal::CaptureStdout();
+    run(Entry::Tx, channel(10000000, 5000000), singleCriteria(0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(SingleDirectionEntries, InputsNoSearchCanServe)
+{
+    selvo_design_criteria nanTarget = singleCriteria(2);
+    nanTarget.targetRipple = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        ChannelClockConfig ch;
+        selvo_design_criteria k;
+    } cases[] = {
+        {"rate above 200 MHz / 3", channel(66700000, 20000000), singleCriteria(2)},
+        {"rate 0", channel(0, 20000000), singleCriteria(2)},
+        {"bandwidth 0", channel(61440000, 0), singleCriteria(2)},
+        {"NaN target", channel(61440000, 40000000), nanTarget},
+    };
+    for (const auto& k : cases) {
+        for (Entry e : {Entry::Rx, Entry::RxSearch, Entry::Tx, Entry::TxSearch}) {
+            const Result r = run(e, k.ch, k.k);
+            EXPECT_EQ(r.status, -1) << k.name;
+            EXPECT_EQ(r.row, kZero) << k.name;
+            EXPECT_EQ(r.ripple, 1000000.0) << k.name;
+            if (e == Entry::RxSearch || e == Entry::TxSearch) {
+                EXPECT_EQ(r.bandwidthFound, 0u) << k.name;
+            }
+        }
+    }
+}
+
+TEST(SingleDirectionEntries, NullRecordsWriteNothing)
+{
+    const ChannelClockConfig ch = channel(61440000, 40000000);
+    const selvo_design_criteria k = singleCriteria(0);
+    uint8_t row[16];
+    std::memset(row, 0xAA, sizeof row);
+    double ripple = -99.0;
+    uint8_t hb34 = 0xAA, hb56 = 0xAA;
+    uint32_t bw = 7;
+    EXPECT_EQ(selvo_determine_clocks_rx(nullptr, &k, row, &ripple, &hb34, &hb56), -5);
+    EXPECT_EQ(selvo_determine_clocks_rx_search(&ch, nullptr, row, &ripple, &hb34, &hb56, &bw, 0), -5);
+    EXPECT_EQ(selvo_determine_clocks_tx(nullptr, &k, row, &ripple), -5);
+    EXPECT_EQ(selvo_determine_clocks_tx_search(&ch, nullptr, row, &ripple, &bw, 0), -5);
+    EXPECT_EQ(row[0], 0xAA);
+    EXPECT_EQ(ripple, -99.0);
+    EXPECT_EQ(hb34, 0xAA);
+    EXPECT_EQ(bw, 7u);
+}
+
+TEST(SingleDirectionEntries, EmptyModeTextLeavesOnlyTheStockRoad)
+{
+    // 25 MHz in 30.72 MHz has no stock profile; mode 3 runs no candidate check.
+    const Result r = run(Entry::Rx, channel(30720000, 25000000), singleCriteria(3));
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.row, kZero);
+    EXPECT_EQ(r.ripple, 1000000.0);
+    EXPECT_EQ(run(Entry::Rx, channel(61440000, 40000000), singleCriteria(3)).status, 0);
+}
+
+TEST(SingleDirectionEntries, OneModelledSearch)
+{
+    // No stock profile carries 25 MHz in 30.72 MHz: stage 8's wideband
+    // low-pass filter at 184.32 MHz, this model's ripple within 1e-4 dB.
+    const Result r = run(Entry::Rx, channel(30720000, 25000000), singleCriteria(1));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.row, chain({3, 1, 1, 1, 1, 1, 1, 2}));
+    EXPECT_NEAR(r.ripple, 0.0083, 1e-4);
+    EXPECT_EQ(r.hb34, 1);
+    EXPECT_EQ(r.hb56, 1);
+}
+
+TEST(SingleDirectionEntries, ForcedFrontRatioReachesTheSearch)
+{
+    // 7.68 MHz: the only in-window divider, 24, has chains of front ratio 3
+    // alone, so forcing 4 leaves the target mode nothing to score.
+    for (Entry e : {Entry::RxSearch, Entry::TxSearch}) {
+        const Result r = run(e, channel(7680000, 5000000), singleCriteria(1), 4);
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.row, kZero);
+        EXPECT_EQ(r.ripple, 1000000.0);
+        EXPECT_EQ(r.bandwidthFound, 0u);
+    }
+}
