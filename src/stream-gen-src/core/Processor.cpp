@@ -1,9 +1,11 @@
 #include "streamgen/Processor.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "streamgen/Utils.h"
 #include "core/LittleEndian.h"
@@ -39,19 +41,28 @@ void Processor::assembleStreamProcessorFile(std::istream& text, const SpiRegName
 {
     if (!settings)
         throw std::invalid_argument("No stream settings given for the assembly");
+    // The whole source at once; lines are views into it (the lines of getline:
+    // a last line without its line end counts, an empty rest does not).
+    std::string source;
+    char chunk[4096];
+    while (text.read(chunk, sizeof chunk) || text.gcount() > 0)
+        source.append(chunk, static_cast<size_t>(text.gcount()));
     std::vector<std::string> block;
     bool blockOpen = false;
     bool inSection = false;
     bool include = true;
     size_t lineNo = 0;
     size_t sectionLine = 0;
-    std::string raw;
-    while (std::getline(text, raw)) {
+    std::string substituted;
+    for (size_t start = 0; start < source.size();) {
+        size_t end = source.find('\n', start);
+        if (end == std::string::npos)
+            end = source.size();
+        const std::string_view raw(source.data() + start, end - start);
+        start = end + 1;
         ++lineNo;
-        std::string line = settings->replaceTemplateTokens(raw);
-        size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
+        std::string_view line = settings->replaceTemplateTokens(raw, substituted);
+        line = line.substr(0, line.find('#'));
         if (inSection) {
             if (Utils::startsWith(line, "%else", false)) {
                 include = !include;
@@ -65,29 +76,29 @@ void Processor::assembleStreamProcessorFile(std::istream& text, const SpiRegName
         } else if (Utils::startsWith(line, "%ifdef", false)) {
             inSection = true;
             sectionLine = lineNo;
-            std::vector<std::string> fields = Utils::split(line, " ");
+            std::vector<std::string> fields = Utils::split(std::string(line), " ");
             // No macro name: an undefined macro.
             include = fields.size() > 1 && settings->macroFind(fields[1]);
             continue;
         }
         if (!include)
             continue;
-        line = Utils::trim(line);
+        line = Utils::trimView(line);
         if (line.empty())
             continue;
         if (Utils::startsWith(line, "return", false)) {
             // A RETURN outside a block closes nothing.
             if (!blockOpen)
                 continue;
-            block.push_back(line);
+            block.emplace_back(line);
             procStreams_.push_back(std::make_shared<StreamContainer>(nameToAddress, block));
             block.clear();
             blockOpen = false;
         } else if (Utils::startsWith(line, "stream", false)) {
-            block.assign(1, line);
+            block.assign(1, std::string(line));
             blockOpen = true;
         } else if (blockOpen) {
-            block.push_back(line);
+            block.emplace_back(line);
         }
     }
     if (inSection)
@@ -104,7 +115,9 @@ void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
 
     jumpTableAddr_ = streamBinaryBase_ + 16 + P;
 
-    std::vector<uint8_t> out(prefix);
+    std::vector<uint8_t> out;
+    out.reserve(std::max<size_t>(S, prefix.size() + 16 + 8 * size_t(N)));
+    out.assign(prefix.begin(), prefix.end());
     put32(out, streamBinaryBase_);
     put32(out, jumpTableAddr_);
     out.push_back(static_cast<uint8_t>(N));
@@ -163,20 +176,32 @@ void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
     processorImage_ = std::move(out);
 }
 
+namespace {
+
+// Byte steps of the augmented MSB-first CRC: entry i is what the top byte i
+// of the register contributes after eight shifts through 0x04C11DB7.
+struct CrcTable {
+    uint32_t step[256];
+    constexpr CrcTable() : step()
+    {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t t = i << 24;
+            for (int k = 0; k < 8; ++k)
+                t = (t & 0x80000000u) ? (t << 1) ^ 0x04C11DB7u : t << 1;
+            step[i] = t;
+        }
+    }
+};
+
+constexpr CrcTable kCrcTable;
+
+} // namespace
+
 uint32_t Processor::crc32(const std::vector<uint8_t>& bytes)
 {
     uint32_t reg = 0;
-    for (uint8_t b : bytes) {
-        uint32_t t = reg & 0xFF000000u;
-        reg = (reg << 8) | b;
-        for (int k = 0; k < 8; ++k) {
-            bool top = (t & 0x80000000u) != 0;
-            t <<= 1;
-            if (top)
-                t ^= 0x04C11DB7u;
-        }
-        reg ^= t;
-    }
+    for (uint8_t b : bytes)
+        reg = ((reg << 8) | b) ^ kCrcTable.step[reg >> 24];
     return reg;
 }
 

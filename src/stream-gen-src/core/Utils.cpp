@@ -69,7 +69,15 @@ std::string Utils::trimEnd(std::string text, const std::string& chars)
 
 std::string Utils::trim(std::string text, const std::string& chars)
 {
-    return trimStart(trimEnd(std::move(text), chars), chars);
+    return std::string(trimView(text, chars));
+}
+
+std::string_view Utils::trimView(std::string_view text, std::string_view chars)
+{
+    const size_t first = text.find_first_not_of(chars);
+    if (first == std::string_view::npos)
+        return std::string_view();
+    return text.substr(first, text.find_last_not_of(chars) - first + 1);
 }
 
 std::string Utils::toLower(std::string text)
@@ -88,23 +96,42 @@ std::string Utils::toUpper(std::string text)
 
 std::string Utils::replace(std::string& text, const std::string& search, const std::string& replacement)
 {
-    if (search.empty())
-        throw std::invalid_argument("Utils::replace: the search text must not be empty");
-    size_t pos = 0;
-    while ((pos = text.find(search, pos)) != std::string::npos) {
-        text.replace(pos, search.size(), replacement);
-        pos += replacement.size();
-    }
+    replaceAll(text, search, replacement);
     return text;
 }
 
-bool Utils::startsWith(const std::string& text, const std::string& prefix, bool caseSensitive)
+void Utils::replaceAll(std::string& text, std::string_view search, std::string_view replacement)
+{
+    if (search.empty())
+        throw std::invalid_argument("Utils::replace: the search text must not be empty");
+    size_t pos = text.find(search);
+    if (pos == std::string::npos)
+        return;
+    // Built from the original text, so an inserted replacement is never searched.
+    std::string out;
+    out.reserve(text.size());
+    size_t copied = 0;
+    for (; pos != std::string::npos; pos = text.find(search, copied)) {
+        out.append(text, copied, pos - copied);
+        out.append(replacement);
+        copied = pos + search.size();
+    }
+    out.append(text, copied, std::string::npos);
+    text.swap(out);
+}
+
+bool Utils::startsWith(std::string_view text, std::string_view prefix, bool caseSensitive)
 {
     if (text.size() < prefix.size())
         return false;
     if (caseSensitive)
         return text.compare(0, prefix.size(), prefix) == 0;
-    return toUpper(text.substr(0, prefix.size())) == toUpper(prefix);
+    // Upper case of the "C" locale: only a to z change.
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (upper(text[i]) != upper(prefix[i]))
+            return false;
+    return true;
 }
 
 bool Utils::endsWith(const std::string& text, const std::string& suffix)
