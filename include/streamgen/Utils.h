@@ -17,7 +17,7 @@ class TALVIK_API Utils {
 public:
     static const char* const defaultTrimChars; // " \t\n\r\v\f"
 
-    static std::vector<std::string> split(std::string text, std::string delimiter);
+    static std::vector<std::string> split(std::string_view text, std::string_view delimiter);
     static std::vector<std::string> splitMultiple(std::string text, std::string delimiters);
     static std::string trimStart(std::string text, const std::string& chars = defaultTrimChars);
     static std::string trimEnd(std::string text, const std::string& chars = defaultTrimChars);

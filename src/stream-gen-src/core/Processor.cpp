@@ -76,7 +76,7 @@ void Processor::assembleStreamProcessorFile(std::istream& text, const SpiRegName
         } else if (Utils::startsWith(line, "%ifdef", false)) {
             inSection = true;
             sectionLine = lineNo;
-            std::vector<std::string> fields = Utils::split(std::string(line), " ");
+            std::vector<std::string> fields = Utils::split(line, " ");
             // No macro name: an undefined macro.
             include = fields.size() > 1 && settings->macroFind(fields[1]);
             continue;
@@ -125,26 +125,33 @@ void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
     put16(out, static_cast<uint16_t>(S));
     put32(out, version_);
 
-    std::vector<uint32_t> instrAddr(N, 0), dataAddr(N, 0);
+    // One copy of each stream's memories (the streams hand out copies).
+    std::vector<std::vector<uint8_t>> instrMems, dataMems;
+    instrMems.reserve(procStreams_.size());
+    dataMems.reserve(procStreams_.size());
     uint64_t I = 0, D = 0;
     for (const auto& s : procStreams_) {
-        I += s->instructionMem().size();
-        D += s->dataMem().size();
+        instrMems.push_back(s->instructionMem());
+        dataMems.push_back(s->dataMem());
+        I += instrMems.back().size();
+        D += dataMems.back().size();
     }
+    std::vector<uint32_t> instrAddr(N, 0), dataAddr(N, 0);
     const uint32_t M = streamBinaryBase_ + P + 16 + 8 * N;
     uint32_t addr = M;
-    for (const auto& s : procStreams_) {
-        if (s->streamId() >= N)
+    for (size_t k = 0; k < procStreams_.size(); ++k) {
+        const uint8_t id = procStreams_[k]->streamId();
+        if (id >= N)
             throw std::invalid_argument("In one of the " + slicePrefix_ + " processors, stream " +
-                                        std::to_string(s->streamId()) + " is out of range. Only " +
-                                        std::to_string(N) + " streams allowed.");
-        instrAddr[s->streamId()] = addr;
-        addr += static_cast<uint32_t>(s->instructionMem().size());
+                                        std::to_string(id) + " is out of range. Only " + std::to_string(N) +
+                                        " streams allowed.");
+        instrAddr[id] = addr;
+        addr += static_cast<uint32_t>(instrMems[k].size());
     }
     addr = static_cast<uint32_t>(M + I);
-    for (const auto& s : procStreams_) {
-        dataAddr[s->streamId()] = addr;
-        addr += static_cast<uint32_t>(s->dataMem().size());
+    for (size_t k = 0; k < procStreams_.size(); ++k) {
+        dataAddr[procStreams_[k]->streamId()] = addr;
+        addr += static_cast<uint32_t>(dataMems[k].size());
     }
     for (uint32_t k = 0; k < N; ++k) {
         put32(out, instrAddr[k]);
@@ -160,14 +167,10 @@ void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
                   << "Bytes Needed = " << needed << std::endl;
         throw std::out_of_range("Stream image size is too small to fit all streams in ARM memory");
     }
-    for (const auto& s : procStreams_) {
-        std::vector<uint8_t> m = s->instructionMem();
+    for (const std::vector<uint8_t>& m : instrMems)
         out.insert(out.end(), m.begin(), m.end());
-    }
-    for (const auto& s : procStreams_) {
-        std::vector<uint8_t> m = s->dataMem();
+    for (const std::vector<uint8_t>& m : dataMems)
         out.insert(out.end(), m.begin(), m.end());
-    }
     out.resize(S - 4, 0xFF);
     out.insert(out.end(), 4, 0x00);
     uint32_t crc = crc32(out);

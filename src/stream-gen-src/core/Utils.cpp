@@ -18,7 +18,7 @@ namespace Utilities {
 
 const char* const Utils::defaultTrimChars = " \t\n\r\v\f";
 
-std::vector<std::string> Utils::split(std::string text, std::string delimiter)
+std::vector<std::string> Utils::split(std::string_view text, std::string_view delimiter)
 {
     if (delimiter.empty())
         throw std::invalid_argument("Utils::split: the delimiter must not be empty");
@@ -26,11 +26,11 @@ std::vector<std::string> Utils::split(std::string text, std::string delimiter)
     size_t pos = 0;
     for (;;) {
         size_t found = text.find(delimiter, pos);
-        if (found == std::string::npos) {
-            out.push_back(text.substr(pos));
+        if (found == std::string_view::npos) {
+            out.emplace_back(text.substr(pos));
             return out;
         }
-        out.push_back(text.substr(pos, found - pos));
+        out.emplace_back(text.substr(pos, found - pos));
         pos = found + delimiter.size();
     }
 }
@@ -74,23 +74,32 @@ std::string Utils::trim(std::string text, const std::string& chars)
 
 std::string_view Utils::trimView(std::string_view text, std::string_view chars)
 {
-    const size_t first = text.find_first_not_of(chars);
-    if (first == std::string_view::npos)
-        return std::string_view();
-    return text.substr(first, text.find_last_not_of(chars) - first + 1);
+    bool trimmed[256] = {};
+    for (char c : chars)
+        trimmed[static_cast<unsigned char>(c)] = true;
+    size_t first = 0;
+    size_t end = text.size();
+    while (first < end && trimmed[static_cast<unsigned char>(text[first])])
+        ++first;
+    while (end > first && trimmed[static_cast<unsigned char>(text[end - 1])])
+        --end;
+    return text.substr(first, end - first);
 }
 
+// Case of the "C" locale: only A to Z and a to z change.
 std::string Utils::toLower(std::string text)
 {
     for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 
 std::string Utils::toUpper(std::string text)
 {
     for (auto& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 
@@ -126,7 +135,6 @@ bool Utils::startsWith(std::string_view text, std::string_view prefix, bool case
         return false;
     if (caseSensitive)
         return text.compare(0, prefix.size(), prefix) == 0;
-    // Upper case of the "C" locale: only a to z change.
     const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
     for (size_t i = 0; i < prefix.size(); ++i)
         if (upper(text[i]) != upper(prefix[i]))
