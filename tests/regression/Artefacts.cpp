@@ -1,6 +1,7 @@
 #include "Artefacts.h"
 
 #include "../iio/api/ReferenceConfig.h"
+#include "BenchmarkRecords.h"
 
 #include "selvo/filter_designer.h"
 #include "selvo/selvo_iio.h"
@@ -100,58 +101,8 @@ std::vector<Artefact> generateC(const std::string& name, const profile_gen_confi
     return out;
 }
 
-profile_gen_config fddRx1Tx2()
-{
-    profile_gen_config c = referenceConfig();
-    c.fdd = 1;
-    c.rx[1].enabled = 0;
-    c.tx[0].enabled = 0;
-    return c;
-}
-
-profile_gen_config cmos768()
-{
-    profile_gen_config c = referenceConfig();
-    c.ssi_lvds = 0;
-    c.ssi_lanes = 4;
-    c.ssi_ddr = 0;
-    c.rx[1].enabled = c.tx[1].enabled = 0;
-    c.rx[0].sample_rate_hz = c.tx[0].sample_rate_hz = 7680000;
-    c.rx[0].rf_bandwidth_hz = c.tx[0].rf_bandwidth_hz = 5000000;
-    return c;
-}
-
-// The records of the filter benchmarks.
-const std::uint8_t kRx[18] = {6, 2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-const std::uint8_t kTx[18] = {3, 1, 1, 2, 2, 2, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1};
-
-rx_mag_comp_filter_config rxRecord(std::uint8_t position)
-{
-    rx_mag_comp_filter_config c{};
-    c.analogFilterCorner_Hz = 40000000;
-    c.rfChannelBandwidth_Hz = 20000000;
-    c.adcRate_Hz = 2211840000ull;
-    c.isHighPowerAdc = true;
-    c.isTiaFilter = true;
-    c.decimations = kRx;
-    c.hb34 = 3;
-    c.hb56 = 5;
-    c.magCompPosition = position;
-    return c;
-}
-
-tx_mag_comp_filter_config txRecord(bool with13)
-{
-    tx_mag_comp_filter_config c{};
-    c.analogFilterCorner_Hz = 50000000;
-    c.rfChannelBandwidth_Hz = 5000000;
-    c.dacRate_Hz = 552960000ull;
-    c.interpolations = kTx;
-    c.int3sinc3Select = true;
-    c.isMagComp21Enabled = true;
-    c.isMagComp13Enabled = with13;
-    return c;
-}
+using bench_records::rx;
+using bench_records::tx;
 
 // Outputs start from a pattern no entry writes, so untouched entries show.
 constexpr std::int32_t kUnwritten = 0x5A5A5A5A;
@@ -173,14 +124,17 @@ std::string bits(double v)
     return buffer;
 }
 
-std::vector<Artefact> rxDesigns(const std::string& name, std::uint8_t position)
+// A compensation wrapper entry and the design entry beneath it (which also
+// reports sizes, a status and two figures), each from unwritten buffers.
+template <typename Wrapper, typename Inner>
+std::vector<Artefact> designs(const std::string& name, Wrapper wrapperEntry, Inner innerEntry, const char* figure1,
+                              const char* figure2)
 {
-    const rx_mag_comp_filter_config c = rxRecord(position);
     std::int32_t c21[21], c13[13];
     std::fill(c21, c21 + 21, kUnwritten);
     std::fill(c13, c13 + 13, kUnwritten);
     std::ostringstream wrapper;
-    wrapper << "status " << int(selvo_generate_rx_compmag_filter(&c, c21, c13)) << '\n';
+    wrapper << "status " << int(wrapperEntry(c21, c13)) << '\n';
     taps(wrapper, "coef21", c21, 21);
     taps(wrapper, "coef13", c13, 13);
 
@@ -188,45 +142,44 @@ std::vector<Artefact> rxDesigns(const std::string& name, std::uint8_t position)
     std::fill(c13, c13 + 13, kUnwritten);
     std::int32_t n21 = kUnwritten, n13 = kUnwritten;
     std::int8_t status = 99;
-    double ripple = kUnwrittenValue, gain = kUnwrittenValue;
-    selvo_design_filter_rx(static_cast<std::uint32_t>(c.analogFilterCorner_Hz), c.rfChannelBandwidth_Hz,
-                           static_cast<std::uint32_t>(c.adcRate_Hz), c.isHighPowerAdc, c.isTiaFilter, c.decimations,
-                           c.hb012, c.hb34, c.hb56, c.isWblpfEnabled, c.magCompPosition, c.isMagComp13Enabled, c21,
-                           &n21, c13, &n13, &status, &ripple, &gain);
+    double value1 = kUnwrittenValue, value2 = kUnwrittenValue;
+    innerEntry(c21, &n21, c13, &n13, &status, &value1, &value2);
     std::ostringstream inner;
     inner << "status " << int(status) << "\nsizes " << n21 << ' ' << n13 << '\n';
     taps(inner, "coef21", c21, 21);
     taps(inner, "coef13", c13, 13);
-    inner << "ripple_dB " << bits(ripple) << "\noutOfBandGain_dB " << bits(gain) << '\n';
+    inner << figure1 << ' ' << bits(value1) << '\n' << figure2 << ' ' << bits(value2) << '\n';
     return {{name + ".compmag.txt", wrapper.str()}, {name + ".design.txt", inner.str()}};
+}
+
+std::vector<Artefact> rxDesigns(const std::string& name, std::uint8_t position)
+{
+    const rx_mag_comp_filter_config c = rx(position);
+    return designs(
+        name, [&](std::int32_t* c21, std::int32_t* c13) { return selvo_generate_rx_compmag_filter(&c, c21, c13); },
+        [&](std::int32_t* c21, std::int32_t* n21, std::int32_t* c13, std::int32_t* n13, std::int8_t* status,
+            double* ripple, double* gain) {
+            selvo_design_filter_rx(static_cast<std::uint32_t>(c.analogFilterCorner_Hz), c.rfChannelBandwidth_Hz,
+                                   static_cast<std::uint32_t>(c.adcRate_Hz), c.isHighPowerAdc, c.isTiaFilter,
+                                   c.decimations, c.hb012, c.hb34, c.hb56, c.isWblpfEnabled, c.magCompPosition,
+                                   c.isMagComp13Enabled, c21, n21, c13, n13, status, ripple, gain);
+        },
+        "ripple_dB", "outOfBandGain_dB");
 }
 
 std::vector<Artefact> txDesigns(const std::string& name, bool with13)
 {
-    const tx_mag_comp_filter_config c = txRecord(with13);
-    std::int32_t c21[21], c13[13];
-    std::fill(c21, c21 + 21, kUnwritten);
-    std::fill(c13, c13 + 13, kUnwritten);
-    std::ostringstream wrapper;
-    wrapper << "status " << int(selvo_generate_tx_compmag_filter(&c, c21, c13)) << '\n';
-    taps(wrapper, "coef21", c21, 21);
-    taps(wrapper, "coef13", c13, 13);
-
-    std::fill(c21, c21 + 21, kUnwritten);
-    std::fill(c13, c13 + 13, kUnwritten);
-    std::int32_t n21 = kUnwritten, n13 = kUnwritten;
-    std::int8_t status = 99;
-    double ripple21 = kUnwrittenValue, ripple13 = kUnwrittenValue;
-    selvo_design_filter_tx(static_cast<std::uint32_t>(c.analogFilterCorner_Hz), c.rfChannelBandwidth_Hz,
-                           static_cast<std::uint32_t>(c.dacRate_Hz), c.interpolations, c.int3sinc3Select,
-                           c.isWblpfEnabled, c.isMagComp21Enabled, c.isMagComp13Enabled, c21, &n21, c13, &n13,
-                           &status, &ripple21, &ripple13);
-    std::ostringstream inner;
-    inner << "status " << int(status) << "\nsizes " << n21 << ' ' << n13 << '\n';
-    taps(inner, "coef21", c21, 21);
-    taps(inner, "coef13", c13, 13);
-    inner << "ripple21_dB " << bits(ripple21) << "\nripple13_dB " << bits(ripple13) << '\n';
-    return {{name + ".compmag.txt", wrapper.str()}, {name + ".design.txt", inner.str()}};
+    const tx_mag_comp_filter_config c = tx(with13);
+    return designs(
+        name, [&](std::int32_t* c21, std::int32_t* c13) { return selvo_generate_tx_compmag_filter(&c, c21, c13); },
+        [&](std::int32_t* c21, std::int32_t* n21, std::int32_t* c13, std::int32_t* n13, std::int8_t* status,
+            double* ripple21, double* ripple13) {
+            selvo_design_filter_tx(static_cast<std::uint32_t>(c.analogFilterCorner_Hz), c.rfChannelBandwidth_Hz,
+                                   static_cast<std::uint32_t>(c.dacRate_Hz), c.interpolations, c.int3sinc3Select,
+                                   c.isWblpfEnabled, c.isMagComp21Enabled, c.isMagComp13Enabled, c21, n21, c13, n13,
+                                   status, ripple21, ripple13);
+        },
+        "ripple21_dB", "ripple13_dB");
 }
 
 std::string asBytes(const std::vector<double>& v)
@@ -247,7 +200,7 @@ std::vector<Artefact> response(const std::string& name, Run run)
 
 std::vector<Artefact> rxResponses(const std::string& name, std::uint8_t position)
 {
-    const rx_mag_comp_filter_config c = rxRecord(position);
+    const rx_mag_comp_filter_config c = rx(position);
     std::vector<Artefact> out = response(name + ".generate", [&](double* r, double* f) {
         return int(selvo_generate_rx_complete_response(&c, r, f));
     });
@@ -265,7 +218,7 @@ std::vector<Artefact> rxResponses(const std::string& name, std::uint8_t position
 
 std::vector<Artefact> txResponses(const std::string& name, bool with13)
 {
-    const tx_mag_comp_filter_config c = txRecord(with13);
+    const tx_mag_comp_filter_config c = tx(with13);
     std::vector<Artefact> out = response(name + ".generate", [&](double* r, double* f) {
         return int(selvo_generate_tx_complete_response(&c, r, f));
     });
@@ -338,8 +291,8 @@ std::vector<Case> cases(const std::string& dataDir)
         out.push_back({name, false, [name, path] { return developBlueprint(name, path); }});
     }
     out.push_back({"c_reference", false, [] { return generateC("c_reference", referenceConfig()); }});
-    out.push_back({"c_fdd_rx1_tx2", false, [] { return generateC("c_fdd_rx1_tx2", fddRx1Tx2()); }});
-    out.push_back({"c_cmos_7p68", false, [] { return generateC("c_cmos_7p68", cmos768()); }});
+    out.push_back({"c_fdd_rx1_tx2", false, [] { return generateC("c_fdd_rx1_tx2", fddRx1Tx2Config()); }});
+    out.push_back({"c_cmos_7p68", false, [] { return generateC("c_cmos_7p68", cmos768Config()); }});
     out.push_back({"stream", false, streamImages});
     for (std::uint8_t position : {1, 2}) {
         const std::string suffix = "_position" + std::to_string(position);

@@ -2,6 +2,7 @@
 // counts its designs: what counts as the same design, and what a repeated
 // design gets back.
 
+#include "BenchmarkRecords.h"
 #include "FilterLibraryStandIn.h"
 
 #include "talvik/CompensationMemo.h"
@@ -30,35 +31,17 @@ struct Taps
     std::array<std::int32_t, 13> c13{};
 };
 
-const std::uint8_t kDecimations[18] = {6, 2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-const std::uint8_t kInterpolations[18] = {3, 1, 1, 2, 2, 2, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1};
+using bench_records::kRx;
+using bench_records::kTx;
 
-rx_mag_comp_filter_config rxRecord(const std::uint8_t* factors = kDecimations)
+rx_mag_comp_filter_config rxRecord(const std::uint8_t* factors = kRx)
 {
-    rx_mag_comp_filter_config c{};
-    c.analogFilterCorner_Hz = 40000000;
-    c.rfChannelBandwidth_Hz = 20000000;
-    c.adcRate_Hz = 2211840000ull;
-    c.isHighPowerAdc = true;
-    c.isTiaFilter = true;
-    c.decimations = factors;
-    c.hb012 = 2;
-    c.hb34 = 3;
-    c.hb56 = 5;
-    c.magCompPosition = 1;
-    return c;
+    return bench_records::rx(1, factors);
 }
 
-tx_mag_comp_filter_config txRecord(const std::uint8_t* factors = kInterpolations)
+tx_mag_comp_filter_config txRecord(const std::uint8_t* factors = kTx)
 {
-    tx_mag_comp_filter_config c{};
-    c.analogFilterCorner_Hz = 50000000;
-    c.rfChannelBandwidth_Hz = 5000000;
-    c.dacRate_Hz = 552960000ull;
-    c.interpolations = factors;
-    c.int3sinc3Select = true;
-    c.isMagComp21Enabled = true;
-    return c;
+    return bench_records::tx(false, factors);
 }
 
 std::int8_t askRx(CompensationMemo& memo, const rx_mag_comp_filter_config& c, Taps t = {})
@@ -147,7 +130,7 @@ TEST_F(Memo, StageFactorsCountByValueNotByAddress)
 {
     CompensationMemo memo;
     std::uint8_t factors[18];
-    std::copy(std::begin(kDecimations), std::end(kDecimations), factors);
+    std::copy(std::begin(kRx), std::end(kRx), factors);
     askRx(memo, rxRecord());
     // Another channel's equal factors: the same design.
     askRx(memo, rxRecord(factors));
@@ -158,7 +141,7 @@ TEST_F(Memo, StageFactorsCountByValueNotByAddress)
     EXPECT_EQ(StandIn::state().rxDesignCalls, 2);
 
     std::uint8_t tx[18];
-    std::copy(std::begin(kInterpolations), std::end(kInterpolations), tx);
+    std::copy(std::begin(kTx), std::end(kTx), tx);
     askTx(memo, txRecord());
     askTx(memo, txRecord(tx));
     EXPECT_EQ(StandIn::state().txDesignCalls, 1);
