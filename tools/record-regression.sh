@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Records the outputs the regression guard compares against:
 #   tools/record-regression.sh BUILD_DIR
-# BUILD_DIR is a build of the commit whose outputs are to be pinned (the
-# recorder target regression-record must be built). Short texts are kept in
+# BUILD_DIR is a build of the commit whose outputs are to be pinned, with the
+# guard's sources (tests/regression and what it includes) of this tree copied
+# in; its target regression-record must be built. Short texts are kept in
 # full under tests/regression/data/full, everything else as SHA-256 digests
 # (long texts also per chunk of 200 lines) in tests/regression/data/outputs.manifest.
 set -euo pipefail
@@ -16,7 +17,8 @@ trap 'rm -rf "$scratch"' EXIT
 rm -rf "$data/full"
 mkdir -p "$data/full"
 {
-    echo "# Outputs of commit $(git rev-parse --short HEAD), recorded by tools/record-regression.sh"
+    source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+    echo "# Outputs of commit $(git -C "$source" rev-parse --short HEAD), recorded by tools/record-regression.sh"
     echo "# as a guard before the performance rework: NAME LENGTH SHA256, and NAME chunk K SHA256"
     echo "# for chunk K of 200 lines of a long text."
 } > "$scratch/manifest"

@@ -140,12 +140,14 @@ std::vector<Artefact> designs(const std::string& name, Wrapper wrapperEntry, Inn
 
     std::fill(c21, c21 + 21, kUnwritten);
     std::fill(c13, c13 + 13, kUnwritten);
-    std::int32_t n21 = kUnwritten, n13 = kUnwritten;
+    // Each size is written as a pair (rows, taps).
+    std::int32_t n21[2] = {kUnwritten, kUnwritten}, n13[2] = {kUnwritten, kUnwritten};
     std::int8_t status = 99;
     double value1 = kUnwrittenValue, value2 = kUnwrittenValue;
-    innerEntry(c21, &n21, c13, &n13, &status, &value1, &value2);
+    innerEntry(c21, n21, c13, n13, &status, &value1, &value2);
     std::ostringstream inner;
-    inner << "status " << int(status) << "\nsizes " << n21 << ' ' << n13 << '\n';
+    inner << "status " << int(status) << "\nsizes21 " << n21[0] << ' ' << n21[1] << "\nsizes13 " << n13[0] << ' '
+          << n13[1] << '\n';
     taps(inner, "coef21", c21, 21);
     taps(inner, "coef13", c13, 13);
     inner << figure1 << ' ' << bits(value1) << '\n' << figure2 << ' ' << bits(value2) << '\n';
