@@ -33,7 +33,8 @@ public:
     // dictionary's order.
     std::string replaceTokens(std::string text) const;
     // The same result in one scan: a view of text when it holds no token,
-    // else of buffer, which receives the substituted text.
+    // else of buffer, which receives the substituted text (text may view the
+    // buffer itself).
     std::string_view replaceTokens(std::string_view text, std::string& buffer) const;
     std::string substituteSymbol(std::string& text, const std::string& token, const std::string& replacement) const;
 

@@ -1,6 +1,7 @@
 #include "streamgen/StreamSettings.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -59,26 +60,26 @@ struct TokenTable {
                 return;
             }
             std::string body = word.substr(1, word.size() - 2);
-            const auto at = lower(body);
-            if (at != bodies.end() && at->first == body)
+            const size_t at = lower(body);
+            if (at < bodies.size() && bodies[at].first == body)
                 continue;
             for (char c : body)
                 inBody[static_cast<unsigned char>(c)] = true;
-            bodies.emplace(at, std::move(body), kv.second);
+            bodies.emplace(bodies.begin() + static_cast<std::ptrdiff_t>(at), std::move(body), kv.second);
         }
     }
 
-    std::vector<std::pair<std::string, std::string>>::iterator lower(std::string_view body)
+    size_t lower(std::string_view body) const
     {
-        return std::lower_bound(bodies.begin(), bodies.end(), body,
-                                [](const auto& entry, std::string_view b) { return entry.first < b; });
+        const auto at = std::lower_bound(bodies.begin(), bodies.end(), body,
+                                         [](const auto& entry, std::string_view b) { return entry.first < b; });
+        return static_cast<size_t>(at - bodies.begin());
     }
 
     const std::string* find(std::string_view body) const
     {
-        const auto at = std::lower_bound(bodies.begin(), bodies.end(), body,
-                                         [](const auto& entry, std::string_view b) { return entry.first < b; });
-        return at != bodies.end() && at->first == body ? &at->second : nullptr;
+        const size_t at = lower(body);
+        return at < bodies.size() && bodies[at].first == body ? &bodies[at].second : nullptr;
     }
 
     bool separates(std::string_view gap) const
@@ -122,6 +123,12 @@ std::string_view TokenReplace::replaceTokens(std::string_view text, std::string&
     size_t open = text.find('$');
     if (open == std::string_view::npos || dict_.empty())
         return text;
+    // A text that lives in the buffer is moved out of its way first.
+    std::string own;
+    if (!buffer.empty() && text.data() >= buffer.data() && text.data() < buffer.data() + buffer.size()) {
+        own.assign(text);
+        text = own;
+    }
     const TokenTable& t = table();
     buffer.clear();
     size_t copied = 0;

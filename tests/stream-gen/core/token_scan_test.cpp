@@ -144,3 +144,18 @@ TEST(TokenScan, ASubstitutionThatJoinsANewToken)
         }
     }
 }
+
+TEST(TokenScan, ATextInTheBufferItself)
+{
+    // The output of one substitution handed in again with the same buffer,
+    // once through the entry-by-entry path ($X$ unknown) and once through the
+    // single scan.
+    TalvikSettings s;
+    std::string buffer;
+    std::string_view once = s.replaceTemplateTokens(std::string_view("$IfNoRx1A$WAIT $Delay_1us$ $X$"), buffer);
+    ASSERT_EQ(once, "WAIT B8 $X$");
+    once = s.replaceTemplateTokens(once, buffer);
+    EXPECT_EQ(once, "WAIT B8 $X$");
+    s.tokenReplace()->dictEmplace("$X$", "y");
+    EXPECT_EQ(std::string(s.replaceTemplateTokens(once, buffer)), "WAIT B8 y");
+}
