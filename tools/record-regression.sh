@@ -5,7 +5,9 @@
 # guard's sources (tests/regression and what it includes) of this tree copied
 # in; its target regression-record must be built. Short texts are kept in
 # full under tests/regression/data/full, everything else as SHA-256 digests
-# (long texts also per chunk of 200 lines) in tests/regression/data/outputs.manifest.
+# (long texts also per chunk of 200 lines) in tests/regression/data/outputs.manifest;
+# of each response row every 1024th value is kept under data/samples (named by
+# the row's digest), so that a changed row can be told from last-bit noise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: $0 BUILD_DIR}
@@ -14,8 +16,8 @@ data=tests/regression/data
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-rm -rf "$data/full"
-mkdir -p "$data/full"
+rm -rf "$data/full" "$data/samples"
+mkdir -p "$data/full" "$data/samples"
 {
     source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
     echo "# Outputs of commit $(git -C "$source" rev-parse --short HEAD), recorded by tools/record-regression.sh"
@@ -25,13 +27,17 @@ mkdir -p "$data/full"
 "$recorder" "$data" --list | while read -r name _; do
     rm -rf "$scratch/out"
     "$recorder" "$data" "$scratch/out" "$name"
-    /usr/bin/python3 - "$scratch/out" "$data/full" >> "$scratch/manifest" <<'PY'
+    /usr/bin/python3 - "$scratch/out" "$data/full" "$data/samples" >> "$scratch/manifest" <<'PY'
 import hashlib, os, shutil, sys
-out, full = sys.argv[1], sys.argv[2]
+out, full, samples = sys.argv[1], sys.argv[2], sys.argv[3]
 for name in sorted(os.listdir(out)):
     with open(os.path.join(out, name), 'rb') as f:
         data = f.read()
-    print(name, len(data), hashlib.sha256(data).hexdigest())
+    digest = hashlib.sha256(data).hexdigest()
+    print(name, len(data), digest)
+    if name.endswith('.response.bin'):
+        with open(os.path.join(samples, digest[:16] + '.f64'), 'wb') as f:
+            f.write(b''.join(data[k:k + 8] for k in range(0, len(data), 8 * 1024)))
     if name.endswith(('.json', '.txt')):
         if len(data) <= 4096:
             shutil.copy(os.path.join(out, name), os.path.join(full, name))

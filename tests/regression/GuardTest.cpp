@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -112,6 +114,33 @@ std::string diffHint(const std::string& text, const Recorded& r)
     return "every chunk of lines matches; the difference is in the line count\n";
 }
 
+// For a response row: how far it is from the recorded row at every 1024th
+// point, to tell last-bit noise from a changed response.
+std::string sampleHint(const regression::Artefact& a, const Recorded& r)
+{
+    const std::string samples = readFile(fs::path(dataDir()) / "samples" / (r.digest.substr(0, 16) + ".f64"));
+    if (samples.empty() || a.bytes.size() != r.length)
+        return std::string();
+    double largest = 0.0;
+    std::size_t worst = 0;
+    for (std::size_t k = 0; k * 8 < samples.size() && k * 8 * 1024 + 8 <= a.bytes.size(); ++k) {
+        double recorded = 0.0, now = 0.0;
+        std::memcpy(&recorded, samples.data() + 8 * k, 8);
+        std::memcpy(&now, a.bytes.data() + 8 * 1024 * k, 8);
+        // Equal infinities (a zero gain in dB) differ by nothing; a NaN on
+        // one side only by everything.
+        const bool same = now == recorded || (std::isnan(now) && std::isnan(recorded));
+        const double d = same ? 0.0 : std::isnan(now - recorded) ? INFINITY : std::fabs(now - recorded);
+        if (d > largest) {
+            largest = d;
+            worst = 1024 * k;
+        }
+    }
+    std::ostringstream hint;
+    hint << "largest difference at every 1024th point: " << largest << " dB at point " << worst << "\n";
+    return hint.str();
+}
+
 void keepActual(const regression::Artefact& a)
 {
     fs::create_directories("regression-actual");
@@ -134,7 +163,7 @@ void expectRecorded(const regression::Artefact& a)
         keepActual(a);
         ADD_FAILURE() << a.name << " differs from the recorded output: " << a.bytes.size() << " bytes, recorded "
                       << r.length << "; new bytes in regression-actual/" << a.name << "\n"
-                      << (r.chunkDigests.empty() ? std::string() : diffHint(a.bytes, r));
+                      << (r.chunkDigests.empty() ? std::string() : diffHint(a.bytes, r)) << sampleHint(a, r);
     }
 }
 
