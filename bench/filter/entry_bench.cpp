@@ -4,43 +4,12 @@
 
 #include <vector>
 
+#include "BenchmarkRecords.h"
 #include "PeakMemory.h"
 #include "selvo/filter_designer.h"
 
-namespace {
-
-const uint8_t kRx[18] = {6, 2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-const uint8_t kTx[18] = {3, 1, 1, 2, 2, 2, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1};
-
-rx_mag_comp_filter_config rx(uint8_t position)
-{
-    rx_mag_comp_filter_config c{};
-    c.analogFilterCorner_Hz = 40000000;
-    c.rfChannelBandwidth_Hz = 20000000;
-    c.adcRate_Hz = 2211840000ull;
-    c.isHighPowerAdc = true;
-    c.isTiaFilter = true;
-    c.decimations = kRx;
-    c.hb34 = 3;
-    c.hb56 = 5;
-    c.magCompPosition = position;
-    return c;
-}
-
-tx_mag_comp_filter_config tx(bool with13)
-{
-    tx_mag_comp_filter_config c{};
-    c.analogFilterCorner_Hz = 50000000;
-    c.rfChannelBandwidth_Hz = 5000000;
-    c.dacRate_Hz = 552960000ull;
-    c.interpolations = kTx;
-    c.int3sinc3Select = true;
-    c.isMagComp21Enabled = true;
-    c.isMagComp13Enabled = with13;
-    return c;
-}
-
-}  // namespace
+using bench_records::rx;
+using bench_records::tx;
 
 static void RxCompMag(benchmark::State& state)
 {

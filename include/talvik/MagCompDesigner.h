@@ -29,6 +29,7 @@ enum ChannelType : std::uint32_t {};
 // Caller-owned response buffer of a channel frequency response (dB).
 using FrequencyResponseBuffer = std::shared_ptr<std::array<double, 4194304>>;
 
+class CompensationMemo;
 class RxChannel;
 class TxChannel;
 
@@ -49,9 +50,11 @@ public:
                                                              cvn_talvik_AdcType adcType) const;
 
     // 0, or the library's failure code read as unsigned (255 to 252) with
-    // one warning for each of the four known codes.
+    // one warning for each of the four known codes. With a memo, a repeated
+    // design is answered from it (the warning still follows the code).
     std::uint8_t MagnitudeCompensation_Design(cvn_talvik_PfirMag21Buffer& mag21, cvn_talvik_PfirMag13Buffer_t& mag13,
-                                              rx_mag_comp_filter_config& config) const;
+                                              rx_mag_comp_filter_config& config,
+                                              CompensationMemo* memo = nullptr) const;
 };
 
 class TALVIK_API TxFilterDesigner
@@ -63,9 +66,10 @@ public:
     std::uint8_t MagnitudeCompensationFilterConfig_Calculate(tx_mag_comp_filter_config& config,
                                                              const TxChannel* channel) const;
 
-    // 0, or 255 after an error message.
+    // 0, or 255 after an error message; a memo as for the receive design.
     std::uint8_t MagnitudeCompensation_Design(cvn_talvik_PfirMag21Buffer& mag21, cvn_talvik_PfirMag13Buffer_t& mag13,
-                                              tx_mag_comp_filter_config& config) const;
+                                              tx_mag_comp_filter_config& config,
+                                              CompensationMemo* memo = nullptr) const;
 };
 
 }  // namespace Native

@@ -14,6 +14,7 @@ namespace Corvane {
 namespace Talvik {
 namespace Native {
 
+class CompensationMemo;
 class RxChannel;
 class TxChannel;
 
@@ -28,11 +29,12 @@ public:
 
     // Designs the receive path's six magnitude-compensation filters (both ADC
     // types) and copies its channel and pulse-shaping filters into the banks of
-    // its channel. 0, or 255 after an error message.
-    std::uint8_t Initialize(const RxChannel& channel);
+    // its channel. 0, or 255 after an error message. A memo answers the
+    // designs it has seen (a profile's channels often repeat them).
+    std::uint8_t Initialize(const RxChannel& channel, CompensationMemo* memo = nullptr);
     // Designs the transmit channel's compensation filters and copies its
     // channel filter into its two banks. 0, or the design's status unchanged.
-    std::uint8_t Initialize(const TxChannel& channel);
+    std::uint8_t Initialize(const TxChannel& channel, CompensationMemo* memo = nullptr);
 
     // Fresh buffers; the banks are left alone.
     cvn_talvik_PfirPulseBuffer_t PfirPulse() const;

@@ -59,10 +59,12 @@ public:
     PulseShapeFilter PulseShapeFilter_Calculate(std::uint32_t samplingRate_Hz, std::uint32_t bandwidth_Hz,
                                                 RxChannelSignalSetup setup) const;
     std::uint32_t AnalogFilterCorner_kHz_Calculate(AnalogFilterBandwidth bandwidth) const;
-    // 0, or the filter library's code read as unsigned (252 to 255).
+    // 0, or the filter library's code read as unsigned (252 to 255). With a
+    // memo, a design it has seen is answered from it.
     std::uint8_t MagnitudeCompensation_Design(cvn_talvik_PfirMag21Buffer& mag21, cvn_talvik_PfirMag13Buffer_t& mag13,
                                               HbSelect hbSelect, SystemClockDivisor divisor,
-                                              AnalogFilterBandwidth bandwidth, cvn_talvik_AdcType adcType) const;
+                                              AnalogFilterBandwidth bandwidth, cvn_talvik_AdcType adcType,
+                                              CompensationMemo* memo = nullptr) const;
     // Whole-path response in dB into the caller's (non-empty) buffer; start
     // and step of the frequency grid in Hz. 0 once the path is modelled.
     std::uint8_t FrequencyResponse_Get(FrequencyResponseBuffer response, double& startFrequency_Hz,

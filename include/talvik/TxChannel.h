@@ -69,9 +69,10 @@ public:
     std::uint64_t dacRate_Hz() const;
     // 1 at 1 MS/s and above, else 2.
     std::uint8_t operationalBandwidth() const;
-    // 0, or 255 after an error message.
-    std::uint8_t MagnitudeCompensation_Design(cvn_talvik_PfirMag21Buffer& mag21,
-                                              cvn_talvik_PfirMag13Buffer_t& mag13) const;
+    // 0, or 255 after an error message. With a memo, a design it has seen is
+    // answered from it.
+    std::uint8_t MagnitudeCompensation_Design(cvn_talvik_PfirMag21Buffer& mag21, cvn_talvik_PfirMag13Buffer_t& mag13,
+                                              CompensationMemo* memo = nullptr) const;
     // Whole-path response in dB into the caller's (non-empty) buffer; start
     // and step of the frequency grid in Hz. 0 once the path is modelled.
     std::uint8_t FrequencyResponse_Get(FrequencyResponseBuffer response, double& startFrequency_Hz,

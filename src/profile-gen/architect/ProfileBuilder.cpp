@@ -1,6 +1,7 @@
 #include "talvik/ProfileBuilder.h"
 
 #include "profile/ChannelRecords.h"
+#include "talvik/CompensationMemo.h"
 #include "talvik/Decode.h"
 #include "talvik/ErrorHandler.h"
 #include "talvik/LoMapping.h"
@@ -140,6 +141,9 @@ std::uint8_t ProfileBuilder::Build(Profile& out, const TalvikBlueprint& blueprin
     if (status != 0)
         return status;
 
+    // The compensation designs of this build: channels that repeat a path
+    // are answered from the first design.
+    CompensationMemo memo;
     Clocks& clocks = m_profile.m_clocks;
     clocks.Initialize(clock_Hz, blueprint.adcRate(), blueprint.loExternals, mapping);
     status = m_profile.PllLockWait_us_Calculate(clocks.pllCalibration());
@@ -201,7 +205,7 @@ std::uint8_t ProfileBuilder::Build(Profile& out, const TalvikBlueprint& blueprin
         status = slot.Initialize(clock_Hz, slot.dacRate(), tx.lowPassFilterPower(), tx.dataPath());
         if (status != 0)
             return status;
-        status = m_profile.m_pfir.Initialize(slot);
+        status = m_profile.m_pfir.Initialize(slot, &memo);
         if (status != 0)
             return status;
     }
@@ -219,9 +223,9 @@ std::uint8_t ProfileBuilder::Build(Profile& out, const TalvikBlueprint& blueprin
         const RxChannel& rx = m_profile.m_rxChannels[n];
         const TxChannel& tx = m_profile.m_txChannels[n];
         if (rx.enabled())
-            status = m_profile.m_pfir.Initialize(rx);
+            status = m_profile.m_pfir.Initialize(rx, &memo);
         else if (tx.enabled() && tx.signalType() != 2)
-            status = m_profile.m_pfir.Initialize(m_profile.m_rxChannels[4 + n]);  // ILB of channel n
+            status = m_profile.m_pfir.Initialize(m_profile.m_rxChannels[4 + n], &memo);  // ILB of channel n
         else
             status = 0;
         if (status != 0)

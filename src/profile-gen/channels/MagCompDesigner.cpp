@@ -1,5 +1,6 @@
 #include "talvik/MagCompDesigner.h"
 
+#include "talvik/CompensationMemo.h"
 #include "talvik/ErrorHandler.h"
 #include "talvik/RxChannel.h"
 #include "talvik/TxChannel.h"
@@ -35,9 +36,11 @@ std::uint8_t RxFilterDesigner::MagnitudeCompensationFilterConfig_Calculate(
 
 std::uint8_t RxFilterDesigner::MagnitudeCompensation_Design(cvn_talvik_PfirMag21Buffer& mag21,
                                                             cvn_talvik_PfirMag13Buffer_t& mag13,
-                                                            rx_mag_comp_filter_config& config) const
+                                                            rx_mag_comp_filter_config& config,
+                                                            CompensationMemo* memo) const
 {
-    const std::int8_t code = selvo_generate_rx_compmag_filter(&config, mag21.coefficients, mag13.coefficients);
+    const std::int8_t code = memo ? memo->Rx(config, mag21.coefficients, mag13.coefficients)
+                                  : selvo_generate_rx_compmag_filter(&config, mag21.coefficients, mag13.coefficients);
     switch (code) {
     case 0: break;
     case -1: TALVIK_WARNING("filter design failed, where target ripple does not meet 0.1 dB"); break;
@@ -73,9 +76,11 @@ std::uint8_t TxFilterDesigner::MagnitudeCompensationFilterConfig_Calculate(tx_ma
 
 std::uint8_t TxFilterDesigner::MagnitudeCompensation_Design(cvn_talvik_PfirMag21Buffer& mag21,
                                                             cvn_talvik_PfirMag13Buffer_t& mag13,
-                                                            tx_mag_comp_filter_config& config) const
+                                                            tx_mag_comp_filter_config& config,
+                                                            CompensationMemo* memo) const
 {
-    const std::int8_t code = selvo_generate_tx_compmag_filter(&config, mag21.coefficients, mag13.coefficients);
+    const std::int8_t code = memo ? memo->Tx(config, mag21.coefficients, mag13.coefficients)
+                                  : selvo_generate_tx_compmag_filter(&config, mag21.coefficients, mag13.coefficients);
     if (code != 0) {
         TALVIK_ERROR("Error designing magnitude compensation filter");
         return kStatusFailure;

@@ -444,7 +444,7 @@ std::uint32_t RxChannel::AnalogFilterCorner_kHz_Calculate(AnalogFilterBandwidth 
 std::uint8_t RxChannel::MagnitudeCompensation_Design(cvn_talvik_PfirMag21Buffer& mag21,
                                                      cvn_talvik_PfirMag13Buffer_t& mag13, HbSelect hbSelect,
                                                      SystemClockDivisor divisor, AnalogFilterBandwidth bandwidth,
-                                                     cvn_talvik_AdcType adcType) const
+                                                     cvn_talvik_AdcType adcType, CompensationMemo* memo) const
 {
     rx_mag_comp_filter_config config{};
     const std::uint8_t status = m_filterDesigner.MagnitudeCompensationFilterConfig_Calculate(
@@ -452,7 +452,7 @@ std::uint8_t RxChannel::MagnitudeCompensation_Design(cvn_talvik_PfirMag21Buffer&
         m_systemClockFrequency_Hz, adcType);
     if (status != 0)
         return status;
-    return m_filterDesigner.MagnitudeCompensation_Design(mag21, mag13, config);
+    return m_filterDesigner.MagnitudeCompensation_Design(mag21, mag13, config, memo);
 }
 
 HbSelect RxChannel::hbSelect() const

@@ -362,13 +362,13 @@ void TxChannel::samplingRate_Hz(std::uint32_t rate_Hz)
 }
 
 std::uint8_t TxChannel::MagnitudeCompensation_Design(cvn_talvik_PfirMag21Buffer& mag21,
-                                                     cvn_talvik_PfirMag13Buffer_t& mag13) const
+                                                     cvn_talvik_PfirMag13Buffer_t& mag13, CompensationMemo* memo) const
 {
     tx_mag_comp_filter_config config{};
     const std::uint8_t status = m_filterDesigner.MagnitudeCompensationFilterConfig_Calculate(config, this);
     if (status != 0)
         return status;
-    return m_filterDesigner.MagnitudeCompensation_Design(mag21, mag13, config);
+    return m_filterDesigner.MagnitudeCompensation_Design(mag21, mag13, config, memo);
 }
 
 }  // namespace Native

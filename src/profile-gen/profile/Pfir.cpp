@@ -51,7 +51,7 @@ Pfir::Pfir() : m_buffer{}
 
 Pfir::Pfir(const cvn_talvik_PfirBuffer& buffer) : m_buffer(buffer) {}
 
-std::uint8_t Pfir::Initialize(const RxChannel& channel)
+std::uint8_t Pfir::Initialize(const RxChannel& channel, CompensationMemo* memo)
 {
     // Throws for a channel number other than 1 or 2 before anything is designed.
     const std::size_t i = Decode::ChannelNumberToIndex(channel.channelNumber());
@@ -66,17 +66,17 @@ std::uint8_t Pfir::Initialize(const RxChannel& channel)
 
     // High-performance ADC.
     std::uint8_t status = channel.MagnitudeCompensation_Design(mag21, mag13, HbSelect(1), SystemClockDivisor(0),
-                                                               AnalogFilterBandwidth(1), cvn_talvik_AdcType(1));
+                                                               AnalogFilterBandwidth(1), cvn_talvik_AdcType(1), memo);
     if (status != 0) {
         TALVIK_ERROR("Unexpected error in magnitude compensation filter design for high-performance ADC");
         return kStatusFailure;
     }
     m_buffer.pfirRxMagHighTiaHighSRHp[i] = mag21;
     const std::uint8_t hpSecond = channel.MagnitudeCompensation_Design(
-        mag21, mag13, HbSelect(2), SystemClockDivisor(0), AnalogFilterBandwidth(2), cvn_talvik_AdcType(1));
+        mag21, mag13, HbSelect(2), SystemClockDivisor(0), AnalogFilterBandwidth(2), cvn_talvik_AdcType(1), memo);
     m_buffer.pfirRxMagLowTiaHighSRHp[i] = mag21;
     const std::uint8_t hpThird = channel.MagnitudeCompensation_Design(mag21, mag13, HbSelect(3), divisor,
-                                                                      AnalogFilterBandwidth(2), cvn_talvik_AdcType(1));
+                                                                      AnalogFilterBandwidth(2), cvn_talvik_AdcType(1), memo);
     m_buffer.pfirRxMagLowTiaLowSRHp[i] = mag21;
     if (Failed(hpSecond) && Failed(hpThird)) {
         TALVIK_ERROR("Unable to design magnitude compensation filters for high-performance ADC");
@@ -85,17 +85,17 @@ std::uint8_t Pfir::Initialize(const RxChannel& channel)
 
     // Low-power ADC.
     status = channel.MagnitudeCompensation_Design(mag21, mag13, HbSelect(1), SystemClockDivisor(0),
-                                                  AnalogFilterBandwidth(1), cvn_talvik_AdcType(0));
+                                                  AnalogFilterBandwidth(1), cvn_talvik_AdcType(0), memo);
     if (status != 0) {
         TALVIK_ERROR("Unexpected error in magnitude compensation filter design for low-power ADC");
         return kStatusFailure;
     }
     m_buffer.pfirRxMagHighTiaHighSRLp[i] = mag21;
     const std::uint8_t lpSecond = channel.MagnitudeCompensation_Design(
-        mag21, mag13, HbSelect(2), SystemClockDivisor(0), AnalogFilterBandwidth(2), cvn_talvik_AdcType(0));
+        mag21, mag13, HbSelect(2), SystemClockDivisor(0), AnalogFilterBandwidth(2), cvn_talvik_AdcType(0), memo);
     m_buffer.pfirRxMagLowTiaHighSRLp[i] = mag21;
     const std::uint8_t lpThird = channel.MagnitudeCompensation_Design(mag21, mag13, HbSelect(3), divisor,
-                                                                      AnalogFilterBandwidth(2), cvn_talvik_AdcType(0));
+                                                                      AnalogFilterBandwidth(2), cvn_talvik_AdcType(0), memo);
     m_buffer.pfirRxMagLowTiaLowSRLp[i] = mag21;
     m_buffer.pfirRxMagCompNb[i] = mag13;
     if (Failed(lpSecond) && Failed(lpThird)) {
@@ -114,7 +114,7 @@ std::uint8_t Pfir::Initialize(const RxChannel& channel)
     return 0;
 }
 
-std::uint8_t Pfir::Initialize(const TxChannel& channel)
+std::uint8_t Pfir::Initialize(const TxChannel& channel, CompensationMemo* memo)
 {
     // Checked first so that an unknown channel changes no bank at all.
     const std::size_t i = Decode::ChannelNumberToIndex(channel.channelNumber());
@@ -124,7 +124,7 @@ std::uint8_t Pfir::Initialize(const TxChannel& channel)
     cvn_talvik_PfirMag13Buffer_t mag13{};
     mag13.numCoeff = 13;
 
-    const std::uint8_t status = channel.MagnitudeCompensation_Design(mag21, mag13);
+    const std::uint8_t status = channel.MagnitudeCompensation_Design(mag21, mag13, memo);
     if (status != 0)
         return status;
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "streamgen/Utils.h"
 #include "core/LittleEndian.h"
@@ -45,19 +46,28 @@ void Processor::assembleStreamProcessorFile(std::istream& text, const SpiRegName
     int64_t room = std::max<int64_t>(0, int64_t(processorImage_.size()) - fixedBytes);
     for (const auto& s : procStreams_)
         room = std::max<int64_t>(0, room - int64_t(s->instructionMem().size() + s->dataMem().size()));
+    // The whole source at once; lines are views into it (the lines of getline:
+    // a last line without its line end counts, an empty rest does not).
+    std::string source;
+    char chunk[4096];
+    while (text.read(chunk, sizeof chunk) || text.gcount() > 0)
+        source.append(chunk, static_cast<size_t>(text.gcount()));
     std::vector<std::string> block;
     bool blockOpen = false;
     bool inSection = false;
     bool include = true;
     size_t lineNo = 0;
     size_t sectionLine = 0;
-    std::string raw;
-    while (std::getline(text, raw)) {
+    std::string substituted;
+    for (size_t start = 0; start < source.size();) {
+        size_t end = source.find('\n', start);
+        if (end == std::string::npos)
+            end = source.size();
+        const std::string_view raw(source.data() + start, end - start);
+        start = end + 1;
         ++lineNo;
-        std::string line = settings->replaceTemplateTokens(raw);
-        size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
+        std::string_view line = settings->replaceTemplateTokens(raw, substituted);
+        line = line.substr(0, line.find('#'));
         if (inSection) {
             if (Utils::startsWith(line, "%else", false)) {
                 include = !include;
@@ -78,24 +88,24 @@ void Processor::assembleStreamProcessorFile(std::istream& text, const SpiRegName
         }
         if (!include)
             continue;
-        line = Utils::trim(line);
+        line = Utils::trimView(line);
         if (line.empty())
             continue;
         if (Utils::startsWith(line, "return", false)) {
             // A RETURN outside a block closes nothing.
             if (!blockOpen)
                 continue;
-            block.push_back(line);
+            block.emplace_back(line);
             auto stream = std::make_shared<StreamContainer>(nameToAddress, block, size_t(room));
             room = std::max<int64_t>(0, room - int64_t(stream->instructionMem().size() + stream->dataMem().size()));
             procStreams_.push_back(std::move(stream));
             block.clear();
             blockOpen = false;
         } else if (Utils::startsWith(line, "stream", false)) {
-            block.assign(1, line);
+            block.assign(1, std::string(line));
             blockOpen = true;
         } else if (blockOpen) {
-            block.push_back(line);
+            block.emplace_back(line);
         }
     }
     if (inSection)
@@ -112,7 +122,9 @@ void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
 
     jumpTableAddr_ = streamBinaryBase_ + 16 + P;
 
-    std::vector<uint8_t> out(prefix);
+    std::vector<uint8_t> out;
+    out.reserve(std::max<size_t>(S, prefix.size() + 16 + 8 * size_t(N)));
+    out.assign(prefix.begin(), prefix.end());
     put32(out, streamBinaryBase_);
     put32(out, jumpTableAddr_);
     out.push_back(static_cast<uint8_t>(N));
@@ -120,26 +132,33 @@ void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
     put16(out, static_cast<uint16_t>(S));
     put32(out, version_);
 
-    std::vector<uint32_t> instrAddr(N, 0), dataAddr(N, 0);
+    // One copy of each stream's memories (the streams hand out copies).
+    std::vector<std::vector<uint8_t>> instrMems, dataMems;
+    instrMems.reserve(procStreams_.size());
+    dataMems.reserve(procStreams_.size());
     uint64_t I = 0, D = 0;
     for (const auto& s : procStreams_) {
-        I += s->instructionMem().size();
-        D += s->dataMem().size();
+        instrMems.push_back(s->instructionMem());
+        dataMems.push_back(s->dataMem());
+        I += instrMems.back().size();
+        D += dataMems.back().size();
     }
+    std::vector<uint32_t> instrAddr(N, 0), dataAddr(N, 0);
     const uint32_t M = streamBinaryBase_ + P + 16 + 8 * N;
     uint32_t addr = M;
-    for (const auto& s : procStreams_) {
-        if (s->streamId() >= N)
+    for (size_t k = 0; k < procStreams_.size(); ++k) {
+        const uint8_t id = procStreams_[k]->streamId();
+        if (id >= N)
             throw std::invalid_argument("In one of the " + slicePrefix_ + " processors, stream " +
-                                        std::to_string(s->streamId()) + " is out of range. Only " +
-                                        std::to_string(N) + " streams allowed.");
-        instrAddr[s->streamId()] = addr;
-        addr += static_cast<uint32_t>(s->instructionMem().size());
+                                        std::to_string(id) + " is out of range. Only " + std::to_string(N) +
+                                        " streams allowed.");
+        instrAddr[id] = addr;
+        addr += static_cast<uint32_t>(instrMems[k].size());
     }
     addr = static_cast<uint32_t>(M + I);
-    for (const auto& s : procStreams_) {
-        dataAddr[s->streamId()] = addr;
-        addr += static_cast<uint32_t>(s->dataMem().size());
+    for (size_t k = 0; k < procStreams_.size(); ++k) {
+        dataAddr[procStreams_[k]->streamId()] = addr;
+        addr += static_cast<uint32_t>(dataMems[k].size());
     }
     for (uint32_t k = 0; k < N; ++k) {
         put32(out, instrAddr[k]);
@@ -155,14 +174,10 @@ void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
                   << "Bytes Needed = " << needed << std::endl;
         throw std::out_of_range(StreamContainer::imageTooSmallMessage);
     }
-    for (const auto& s : procStreams_) {
-        std::vector<uint8_t> m = s->instructionMem();
+    for (const std::vector<uint8_t>& m : instrMems)
         out.insert(out.end(), m.begin(), m.end());
-    }
-    for (const auto& s : procStreams_) {
-        std::vector<uint8_t> m = s->dataMem();
+    for (const std::vector<uint8_t>& m : dataMems)
         out.insert(out.end(), m.begin(), m.end());
-    }
     out.resize(S - 4, 0xFF);
     out.insert(out.end(), 4, 0x00);
     uint32_t crc = crc32(out);
@@ -171,20 +186,32 @@ void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
     processorImage_ = std::move(out);
 }
 
+namespace {
+
+// Byte steps of the augmented MSB-first CRC: entry i is what the top byte i
+// of the register contributes after eight shifts through 0x04C11DB7.
+struct CrcTable {
+    uint32_t step[256];
+    constexpr CrcTable() : step()
+    {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t t = i << 24;
+            for (int k = 0; k < 8; ++k)
+                t = (t & 0x80000000u) ? (t << 1) ^ 0x04C11DB7u : t << 1;
+            step[i] = t;
+        }
+    }
+};
+
+constexpr CrcTable kCrcTable;
+
+} // namespace
+
 uint32_t Processor::crc32(const std::vector<uint8_t>& bytes)
 {
     uint32_t reg = 0;
-    for (uint8_t b : bytes) {
-        uint32_t t = reg & 0xFF000000u;
-        reg = (reg << 8) | b;
-        for (int k = 0; k < 8; ++k) {
-            bool top = (t & 0x80000000u) != 0;
-            t <<= 1;
-            if (top)
-                t ^= 0x04C11DB7u;
-        }
-        reg ^= t;
-    }
+    for (uint8_t b : bytes)
+        reg = ((reg << 8) | b) ^ kCrcTable.step[reg >> 24];
     return reg;
 }
 

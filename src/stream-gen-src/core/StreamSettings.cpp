@@ -1,9 +1,13 @@
 #include "streamgen/StreamSettings.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "streamgen/TalvikSettings.h"
 #include "streamgen/Utils.h"
@@ -13,10 +17,11 @@ using Corvane::Utilities::Utils;
 namespace Corvane {
 namespace StreamGen {
 
-std::string TokenReplace::substituteSymbol(std::string& text, const std::string& token,
-                                           const std::string& replacement) const
+namespace {
+
+// A token is searched between two "$" signs; an empty token stands for a lone "$".
+std::string searchWord(const std::string& token)
 {
-    // An empty token stands for a lone "$".
     std::string word = "$";
     if (!token.empty()) {
         word = token;
@@ -25,14 +30,131 @@ std::string TokenReplace::substituteSymbol(std::string& text, const std::string&
         if (token.back() != '$')
             word.push_back('$');
     }
-    return Utils::replace(text, word, replacement);
+    return word;
+}
+
+} // namespace
+
+// The dictionary by the text between the two "$" signs of its search words.
+// One scan equals the entry-by-entry substitution when every search word is
+// "$" + body + "$" with no "$" in the body, no replacement holds a "$", and
+// the text's "$" signs pair up, left to right, into known tokens separated by
+// at least one character that no body holds. Then every "$" of the text
+// belongs to one token, a substitution adds no "$", and the only new "$" pairs
+// a substitution can form span a separator, so they never spell a token: each
+// entry replaces exactly its own tokens whatever the order. A body that two
+// entries share (Foo and $Foo$) is replaced by the first in dictionary order,
+// as the entry-by-entry substitution does.
+struct TokenTable {
+    bool oneScan = true;
+    std::vector<std::pair<std::string, std::string>> bodies; // sorted by body
+    bool inBody[256] = {};
+
+    explicit TokenTable(const TokenDict& dict)
+    {
+        for (const auto& kv : dict) {
+            const std::string word = searchWord(kv.first);
+            if (word.size() < 2 || word.find('$', 1) != word.size() - 1 ||
+                kv.second.find('$') != std::string::npos) {
+                oneScan = false;
+                return;
+            }
+            std::string body = word.substr(1, word.size() - 2);
+            const size_t at = lower(body);
+            if (at < bodies.size() && bodies[at].first == body)
+                continue;
+            for (char c : body)
+                inBody[static_cast<unsigned char>(c)] = true;
+            bodies.emplace(bodies.begin() + static_cast<std::ptrdiff_t>(at), std::move(body), kv.second);
+        }
+    }
+
+    size_t lower(std::string_view body) const
+    {
+        const auto at = std::lower_bound(bodies.begin(), bodies.end(), body,
+                                         [](const auto& entry, std::string_view b) { return entry.first < b; });
+        return static_cast<size_t>(at - bodies.begin());
+    }
+
+    const std::string* find(std::string_view body) const
+    {
+        const size_t at = lower(body);
+        return at < bodies.size() && bodies[at].first == body ? &bodies[at].second : nullptr;
+    }
+
+    bool separates(std::string_view gap) const
+    {
+        for (char c : gap)
+            if (!inBody[static_cast<unsigned char>(c)])
+                return true;
+        return false;
+    }
+};
+
+const TokenTable& TokenReplace::table() const
+{
+    if (!table_)
+        table_ = std::make_shared<const TokenTable>(dict_);
+    return *table_;
+}
+
+std::string TokenReplace::substituteSymbol(std::string& text, const std::string& token,
+                                           const std::string& replacement) const
+{
+    Utils::replaceAll(text, searchWord(token), replacement);
+    return text;
+}
+
+void TokenReplace::replaceEachInTurn(std::string& text) const
+{
+    for (const auto& kv : dict_)
+        Utils::replaceAll(text, searchWord(kv.first), kv.second);
 }
 
 std::string TokenReplace::replaceTokens(std::string text) const
 {
-    for (const auto& kv : dict_)
-        substituteSymbol(text, kv.first, kv.second);
-    return text;
+    std::string buffer;
+    return std::string(replaceTokens(std::string_view(text), buffer));
+}
+
+std::string_view TokenReplace::replaceTokens(std::string_view text, std::string& buffer) const
+{
+    // Every search word holds a "$".
+    size_t open = text.find('$');
+    if (open == std::string_view::npos || dict_.empty())
+        return text;
+    // A text that lives in the buffer is moved out of its way first.
+    std::string own;
+    if (!buffer.empty() && text.data() >= buffer.data() && text.data() < buffer.data() + buffer.size()) {
+        own.assign(text);
+        text = own;
+    }
+    const TokenTable& t = table();
+    buffer.clear();
+    size_t copied = 0;
+    size_t previousEnd = std::string_view::npos;
+    bool oneScan = t.oneScan;
+    while (oneScan && open != std::string_view::npos) {
+        const size_t close = text.find('$', open + 1);
+        const std::string* replacement =
+            close == std::string_view::npos ? nullptr : t.find(text.substr(open + 1, close - open - 1));
+        if (!replacement ||
+            (previousEnd != std::string_view::npos && !t.separates(text.substr(previousEnd, open - previousEnd)))) {
+            oneScan = false;
+            break;
+        }
+        buffer.append(text, copied, open - copied);
+        buffer += *replacement;
+        copied = previousEnd = close + 1;
+        open = text.find('$', copied);
+    }
+    if (!oneScan) {
+        buffer.assign(text);
+        replaceEachInTurn(buffer);
+        return buffer;
+    }
+    buffer.append(text, copied, std::string_view::npos);
+    return buffer;
 }
 
 void TokenReplace::generateStreamFile(const std::string& text)

@@ -18,7 +18,7 @@ namespace Utilities {
 
 const char* const Utils::defaultTrimChars = " \t\n\r\v\f";
 
-std::vector<std::string> Utils::split(std::string text, std::string delimiter)
+std::vector<std::string> Utils::split(std::string_view text, std::string_view delimiter)
 {
     if (delimiter.empty())
         throw std::invalid_argument("Utils::split: the delimiter must not be empty");
@@ -26,11 +26,11 @@ std::vector<std::string> Utils::split(std::string text, std::string delimiter)
     size_t pos = 0;
     for (;;) {
         size_t found = text.find(delimiter, pos);
-        if (found == std::string::npos) {
-            out.push_back(text.substr(pos));
+        if (found == std::string_view::npos) {
+            out.emplace_back(text.substr(pos));
             return out;
         }
-        out.push_back(text.substr(pos, found - pos));
+        out.emplace_back(text.substr(pos, found - pos));
         pos = found + delimiter.size();
     }
 }
@@ -69,42 +69,77 @@ std::string Utils::trimEnd(std::string text, const std::string& chars)
 
 std::string Utils::trim(std::string text, const std::string& chars)
 {
-    return trimStart(trimEnd(std::move(text), chars), chars);
+    return std::string(trimView(text, chars));
 }
 
+std::string_view Utils::trimView(std::string_view text, std::string_view chars)
+{
+    bool trimmed[256] = {};
+    for (char c : chars)
+        trimmed[static_cast<unsigned char>(c)] = true;
+    size_t first = 0;
+    size_t end = text.size();
+    while (first < end && trimmed[static_cast<unsigned char>(text[first])])
+        ++first;
+    while (end > first && trimmed[static_cast<unsigned char>(text[end - 1])])
+        --end;
+    return text.substr(first, end - first);
+}
+
+// Case of the "C" locale: only A to Z and a to z change.
 std::string Utils::toLower(std::string text)
 {
     for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 
 std::string Utils::toUpper(std::string text)
 {
     for (auto& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 
 std::string Utils::replace(std::string& text, const std::string& search, const std::string& replacement)
 {
-    if (search.empty())
-        throw std::invalid_argument("Utils::replace: the search text must not be empty");
-    size_t pos = 0;
-    while ((pos = text.find(search, pos)) != std::string::npos) {
-        text.replace(pos, search.size(), replacement);
-        pos += replacement.size();
-    }
+    replaceAll(text, search, replacement);
     return text;
 }
 
-bool Utils::startsWith(const std::string& text, const std::string& prefix, bool caseSensitive)
+void Utils::replaceAll(std::string& text, std::string_view search, std::string_view replacement)
+{
+    if (search.empty())
+        throw std::invalid_argument("Utils::replace: the search text must not be empty");
+    size_t pos = text.find(search);
+    if (pos == std::string::npos)
+        return;
+    // Built from the original text, so an inserted replacement is never searched.
+    std::string out;
+    out.reserve(text.size());
+    size_t copied = 0;
+    for (; pos != std::string::npos; pos = text.find(search, copied)) {
+        out.append(text, copied, pos - copied);
+        out.append(replacement);
+        copied = pos + search.size();
+    }
+    out.append(text, copied, std::string::npos);
+    text.swap(out);
+}
+
+bool Utils::startsWith(std::string_view text, std::string_view prefix, bool caseSensitive)
 {
     if (text.size() < prefix.size())
         return false;
     if (caseSensitive)
         return text.compare(0, prefix.size(), prefix) == 0;
-    return toUpper(text.substr(0, prefix.size())) == toUpper(prefix);
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (upper(text[i]) != upper(prefix[i]))
+            return false;
+    return true;
 }
 
 bool Utils::endsWith(const std::string& text, const std::string& suffix)

@@ -111,11 +111,7 @@ TEST(GenerateProfile, RecordSettingsReachTheProfile)
 TEST(GenerateProfile, OtherViableUseCases)
 {
     // FDD with RX1 and TX2 over LVDS.
-    profile_gen_config fdd = referenceConfig();
-    fdd.fdd = 1;
-    fdd.rx[1].enabled = 0;
-    fdd.tx[0].enabled = 0;
-    Generated g = generate(fdd);
+    Generated g = generate(fddRx1Tx2Config());
     expectComplete(g);
     cvn_talvik_Init init = parse(g.text);
     EXPECT_EQ(init.rx.rxInitChannelMask & 3u, 1u);
@@ -123,14 +119,7 @@ TEST(GenerateProfile, OtherViableUseCases)
     EXPECT_EQ(init.sysConfig.duplexMode, 1u);
 
     // Channel 1 at 7.68 MS/s over four CMOS lanes at single data rate.
-    profile_gen_config cmos = referenceConfig();
-    cmos.ssi_lvds = 0;
-    cmos.ssi_lanes = 4;
-    cmos.ssi_ddr = 0;
-    cmos.rx[1].enabled = cmos.tx[1].enabled = 0;
-    cmos.rx[0].sample_rate_hz = cmos.tx[0].sample_rate_hz = 7680000;
-    cmos.rx[0].rf_bandwidth_hz = cmos.tx[0].rf_bandwidth_hz = 5000000;
-    g = generate(cmos);
+    g = generate(cmos768Config());
     expectComplete(g);
     init = parse(g.text);
     EXPECT_EQ(init.rx.rxChannelCfg[0].profile.rxOutputRate_Hz, 7680000u);

@@ -37,4 +37,27 @@ inline profile_gen_config referenceConfig()
     return c;
 }
 
+// FDD with Rx1 and Tx2 only.
+inline profile_gen_config fddRx1Tx2Config()
+{
+    profile_gen_config c = referenceConfig();
+    c.fdd = 1;
+    c.rx[1].enabled = 0;
+    c.tx[0].enabled = 0;
+    return c;
+}
+
+// Channel 1 at 7.68 MS/s with 5 MHz over four CMOS lanes at single data rate.
+inline profile_gen_config cmos768Config()
+{
+    profile_gen_config c = referenceConfig();
+    c.ssi_lvds = 0;
+    c.ssi_lanes = 4;
+    c.ssi_ddr = 0;
+    c.rx[1].enabled = c.tx[1].enabled = 0;
+    c.rx[0].sample_rate_hz = c.tx[0].sample_rate_hz = 7680000;
+    c.rx[0].rf_bandwidth_hz = c.tx[0].rf_bandwidth_hz = 5000000;
+    return c;
+}
+
 #endif

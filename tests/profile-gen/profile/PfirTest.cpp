@@ -3,6 +3,7 @@
 
 #include "ProfileTestSupport.h"
 #include "talvik/ChannelFilter.h"
+#include "talvik/CompensationMemo.h"
 #include "talvik/Pfir.h"
 #include "talvik/RxChannel.h"
 #include "talvik/TxChannel.h"
@@ -27,6 +28,7 @@ namespace {
 std::deque<std::int8_t> g_rxCodes;
 int g_rxCalls = 0;
 std::int8_t g_txCode = 0;
+int g_txCalls = 0;
 }  // namespace
 
 extern "C" int8_t selvo_generate_rx_compmag_filter(const rx_mag_comp_filter_config*, int32_t* coef21,
@@ -44,6 +46,7 @@ extern "C" int8_t selvo_generate_rx_compmag_filter(const rx_mag_comp_filter_conf
 extern "C" int8_t selvo_generate_tx_compmag_filter(const tx_mag_comp_filter_config*, int32_t* coef21,
                                                    int32_t* coef13)
 {
+    ++g_txCalls;
     coef21[0] = 500;
     coef13[0] = 600;
     return g_txCode;
@@ -59,6 +62,7 @@ protected:
         g_rxCodes.clear();
         g_rxCalls = 0;
         g_txCode = 0;
+        g_txCalls = 0;
     }
 };
 
@@ -238,4 +242,58 @@ TEST_F(PfirScripted, TransmitBanksAndFailures)
     g_txCode = 0;
     EXPECT_THROW(pfir.Initialize(txChannel(3)), std::runtime_error);
     EXPECT_EQ(std::memcmp(&before, &pfir.buffer(), sizeof before), 0);
+}
+
+TEST_F(PfirScripted, OneMemoAnswersTheRepeatedChannel)
+{
+    // Channel 2 runs channel 1's path: its six designs come from the memo,
+    // stamped with the first channel's call numbers.
+    Pfir pfir;
+    CompensationMemo memo;
+    ASSERT_EQ(pfir.Initialize(rxPath(1), &memo), 0);
+    ASSERT_EQ(pfir.Initialize(rxPath(2), &memo), 0);
+    EXPECT_EQ(g_rxCalls, 6);
+    const cvn_talvik_PfirBuffer& b = pfir.buffer();
+    const cvn_talvik_PfirMag21Buffer* banks[][2] = {
+        {&b.pfirRxMagHighTiaHighSRHp[0], &b.pfirRxMagHighTiaHighSRHp[1]},
+        {&b.pfirRxMagLowTiaHighSRHp[0], &b.pfirRxMagLowTiaHighSRHp[1]},
+        {&b.pfirRxMagLowTiaLowSRHp[0], &b.pfirRxMagLowTiaLowSRHp[1]},
+        {&b.pfirRxMagHighTiaHighSRLp[0], &b.pfirRxMagHighTiaHighSRLp[1]},
+        {&b.pfirRxMagLowTiaHighSRLp[0], &b.pfirRxMagLowTiaHighSRLp[1]},
+        {&b.pfirRxMagLowTiaLowSRLp[0], &b.pfirRxMagLowTiaLowSRLp[1]},
+    };
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(banks[k][0]->coefficients[0], k + 1);
+        EXPECT_EQ(std::memcmp(banks[k][0], banks[k][1], sizeof(cvn_talvik_PfirMag21Buffer)), 0) << k;
+    }
+    EXPECT_EQ(std::memcmp(&b.pfirRxMagCompNb[0], &b.pfirRxMagCompNb[1], sizeof b.pfirRxMagCompNb[0]), 0);
+    // Each channel's own filters still land in its banks.
+    EXPECT_EQ(b.pfirRxWbNbChFilterCoeff_C.coefficients[0], 2000);
+
+    // Transmit: the second channel is answered too.
+    ASSERT_EQ(pfir.Initialize(txChannel(1), &memo), 0);
+    ASSERT_EQ(pfir.Initialize(txChannel(2), &memo), 0);
+    EXPECT_EQ(g_txCalls, 1);
+    EXPECT_EQ(std::memcmp(&b.pfirTxMagComp1, &b.pfirTxMagComp2, sizeof b.pfirTxMagComp1), 0);
+
+    // Without the memo every design runs.
+    Pfir alone;
+    ASSERT_EQ(alone.Initialize(rxPath(2)), 0);
+    EXPECT_EQ(g_rxCalls, 12);
+}
+
+TEST_F(PfirScripted, AnsweredFailuresReportAgain)
+{
+    // The second channel fails as the first did, with the same messages,
+    // although the scripted library would now succeed.
+    g_rxCodes = {0, -1, -3};
+    CompensationMemo memo;
+    Pfir first, second;
+    MessageWatch w1;
+    EXPECT_EQ(first.Initialize(rxPath(1), &memo), 255);
+    const std::vector<std::string> firstTexts = w1.texts();
+    MessageWatch w2;
+    EXPECT_EQ(second.Initialize(rxPath(2), &memo), 255);
+    EXPECT_EQ(w2.texts(), firstTexts);
+    EXPECT_EQ(g_rxCalls, 3);
 }
