@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,7 +21,7 @@ class TALVIK_API SpiRegs {
 public:
     // Both maps are replaced only when the whole text has been read without error.
     static void loadSpiRegs(std::istream& text, SpiRegNameMap& nameToAddress, SpiRegAddressMap& addressToNames);
-    static uint16_t getSpiRegAddr(const SpiRegNameMap& nameToAddress, const std::string& token);
+    static uint16_t getSpiRegAddr(const SpiRegNameMap& nameToAddress, std::string_view token);
     static std::string getSpiRegName(const SpiRegAddressMap& addressToNames, uint16_t address,
                                      const std::string& slicePrefix);
 };

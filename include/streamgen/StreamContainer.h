@@ -55,12 +55,18 @@ public:
     // loop that would lay out more fails before anything is laid out.
     StreamContainer(const SpiRegNameMap& nameToAddress, const std::vector<std::string>& lines,
                     size_t room = maxImageBytes);
+    // The same, the lines moved into the instructions.
+    StreamContainer(const SpiRegNameMap& nameToAddress, std::vector<std::string>&& lines,
+                    size_t room = maxImageBytes);
     virtual ~StreamContainer() = default;
 
     uint8_t streamId() const { return streamId_; }
     std::vector<InstructionPtr> instructions() const { return instructions_; }
     std::vector<uint8_t> instructionMem() const { return instructionMem_; }
     std::vector<uint8_t> dataMem() const { return dataMem_; }
+    // The memories without a copy, valid while the stream lives.
+    const std::vector<uint8_t>& instructionMemRef() const { return instructionMem_; }
+    const std::vector<uint8_t>& dataMemRef() const { return dataMem_; }
     InstructionPtr instruction(size_t index) const;
     uint8_t instructionMem(size_t index) const;
     size_t numInstructions() const { return instructions_.size(); }
@@ -77,6 +83,10 @@ public:
     std::string toString() const;
 
 private:
+    // Adds one encoded line of a block.
+    void append(InstructionPtr in);
+    void padMemories();
+
     uint8_t streamId_ = 0;
     std::vector<InstructionPtr> instructions_;
     std::vector<uint8_t> instructionMem_;

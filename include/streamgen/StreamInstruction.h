@@ -17,6 +17,7 @@ class TALVIK_API StreamInstruction {
 public:
     // Encodes the line at once; encoding errors leave the constructor.
     StreamInstruction(const SpiRegNameMap& nameToAddress, const std::string& line);
+    StreamInstruction(const SpiRegNameMap& nameToAddress, std::string&& line);
     // Decodes the instruction whose opcode is image[opIndex]; its operand bytes
     // are read from image[dataCursor] on, and dataCursor is advanced past them.
     StreamInstruction(const SpiRegAddressMap& addressToNames, const std::vector<uint8_t>& image, uint32_t opIndex,
@@ -29,8 +30,14 @@ public:
     std::vector<uint8_t> data() const { return data_; }
     std::string instructionString() const { return instructionString_; }
     uint8_t streamId() const { return streamId_; }
+    // The same without a copy, valid while the instruction lives.
+    const std::vector<uint8_t>& dataRef() const { return data_; }
+    const std::string& instructionStringRef() const { return instructionString_; }
 
 private:
+    // Encodes instructionString_.
+    void encode(const SpiRegNameMap& nameToAddress);
+
     uint8_t opCode_ = 0;
     std::vector<uint8_t> data_;
     std::string instructionString_;

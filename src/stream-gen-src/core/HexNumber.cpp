@@ -20,7 +20,7 @@ int hexValue(char c)
     return c - 'A' + 10;
 }
 
-bool readHex(const std::string& t, int64_t& value, size_t& end)
+bool readHex(std::string_view t, int64_t& value, size_t& end)
 {
     size_t i = 0;
     bool negative = false;
@@ -55,13 +55,13 @@ bool readHex(const std::string& t, int64_t& value, size_t& end)
 
 } // namespace
 
-bool readHexPrefix(const std::string& token, int64_t& value)
+bool readHexPrefix(std::string_view token, int64_t& value)
 {
     size_t end = 0;
     return readHex(token, value, end);
 }
 
-bool readHexWhole(const std::string& token, int64_t& value)
+bool readHexWhole(std::string_view token, int64_t& value)
 {
     size_t end = 0;
     int64_t v = 0;

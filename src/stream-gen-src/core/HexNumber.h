@@ -2,7 +2,7 @@
 #define STREAMGEN_CORE_HEXNUMBER_H
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace Corvane {
 namespace StreamGen {
@@ -10,10 +10,10 @@ namespace detail {
 
 // Optional sign, optional "0x", then hex digits up to the first other
 // character. Fails without a digit or outside the signed 32-bit range.
-bool readHexPrefix(const std::string& token, int64_t& value);
+bool readHexPrefix(std::string_view token, int64_t& value);
 
 // As readHexPrefix, but every character of the token must belong to the number.
-bool readHexWhole(const std::string& token, int64_t& value);
+bool readHexWhole(std::string_view token, int64_t& value);
 
 bool isHexDigit(char c);
 

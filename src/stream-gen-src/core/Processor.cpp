@@ -45,7 +45,7 @@ void Processor::assembleStreamProcessorFile(std::istream& text, const SpiRegName
     const int64_t fixedBytes = int64_t(prefix.size()) + 16 + 8 * int64_t(numOfStreams_) + 4;
     int64_t room = std::max<int64_t>(0, int64_t(processorImage_.size()) - fixedBytes);
     for (const auto& s : procStreams_)
-        room = std::max<int64_t>(0, room - int64_t(s->instructionMem().size() + s->dataMem().size()));
+        room = std::max<int64_t>(0, room - int64_t(s->instructionMemRef().size() + s->dataMemRef().size()));
     // The whole source at once; lines are views into it (the lines of getline:
     // a last line without its line end counts, an empty rest does not).
     std::string source;
@@ -96,8 +96,9 @@ void Processor::assembleStreamProcessorFile(std::istream& text, const SpiRegName
             if (!blockOpen)
                 continue;
             block.emplace_back(line);
-            auto stream = std::make_shared<StreamContainer>(nameToAddress, block, size_t(room));
-            room = std::max<int64_t>(0, room - int64_t(stream->instructionMem().size() + stream->dataMem().size()));
+            auto stream = std::make_shared<StreamContainer>(nameToAddress, std::move(block), size_t(room));
+            room = std::max<int64_t>(0, room - int64_t(stream->instructionMemRef().size() +
+                                                       stream->dataMemRef().size()));
             procStreams_.push_back(std::move(stream));
             block.clear();
             blockOpen = false;
@@ -132,16 +133,10 @@ void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
     put16(out, static_cast<uint16_t>(S));
     put32(out, version_);
 
-    // One copy of each stream's memories (the streams hand out copies).
-    std::vector<std::vector<uint8_t>> instrMems, dataMems;
-    instrMems.reserve(procStreams_.size());
-    dataMems.reserve(procStreams_.size());
     uint64_t I = 0, D = 0;
     for (const auto& s : procStreams_) {
-        instrMems.push_back(s->instructionMem());
-        dataMems.push_back(s->dataMem());
-        I += instrMems.back().size();
-        D += dataMems.back().size();
+        I += s->instructionMemRef().size();
+        D += s->dataMemRef().size();
     }
     std::vector<uint32_t> instrAddr(N, 0), dataAddr(N, 0);
     const uint32_t M = streamBinaryBase_ + P + 16 + 8 * N;
@@ -153,12 +148,12 @@ void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
                                         std::to_string(id) + " is out of range. Only " + std::to_string(N) +
                                         " streams allowed.");
         instrAddr[id] = addr;
-        addr += static_cast<uint32_t>(instrMems[k].size());
+        addr += static_cast<uint32_t>(procStreams_[k]->instructionMemRef().size());
     }
     addr = static_cast<uint32_t>(M + I);
     for (size_t k = 0; k < procStreams_.size(); ++k) {
         dataAddr[procStreams_[k]->streamId()] = addr;
-        addr += static_cast<uint32_t>(dataMems[k].size());
+        addr += static_cast<uint32_t>(procStreams_[k]->dataMemRef().size());
     }
     for (uint32_t k = 0; k < N; ++k) {
         put32(out, instrAddr[k]);
@@ -174,10 +169,10 @@ void Processor::generateStreamBinary(const std::vector<uint8_t>& prefix)
                   << "Bytes Needed = " << needed << std::endl;
         throw std::out_of_range(StreamContainer::imageTooSmallMessage);
     }
-    for (const std::vector<uint8_t>& m : instrMems)
-        out.insert(out.end(), m.begin(), m.end());
-    for (const std::vector<uint8_t>& m : dataMems)
-        out.insert(out.end(), m.begin(), m.end());
+    for (const auto& s : procStreams_)
+        out.insert(out.end(), s->instructionMemRef().begin(), s->instructionMemRef().end());
+    for (const auto& s : procStreams_)
+        out.insert(out.end(), s->dataMemRef().begin(), s->dataMemRef().end());
     out.resize(S - 4, 0xFF);
     out.insert(out.end(), 4, 0x00);
     uint32_t crc = crc32(out);

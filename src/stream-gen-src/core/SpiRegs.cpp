@@ -18,16 +18,25 @@ void SpiRegs::loadSpiRegs(std::istream& text, SpiRegNameMap& nameToAddress, SpiR
     while (std::getline(text, line)) {
         if (line.compare(0, 10, "parameter ") != 0 && line != "parameter")
             continue;
-        std::vector<std::string> fields = Utils::split(line, " ");
-        if (fields[0] != "parameter")
-            continue;
-        if (fields.size() < 4)
+        // Fields apart by single spaces: "parameter", the name, "=", the address.
+        std::string_view field[4];
+        size_t count = 0;
+        const std::string_view rest(line);
+        for (size_t pos = 0; count < 4;) {
+            const size_t end = rest.find(' ', pos);
+            field[count++] = rest.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+            if (end == std::string_view::npos)
+                break;
+            pos = end + 1;
+        }
+        if (count < 4)
             throw std::invalid_argument("Can't load SPI reg map: definition without an address: " + line);
         int64_t value = 0;
-        if (!detail::readHexPrefix(fields[3], value))
-            throw std::invalid_argument("Can't load SPI reg map: not a hexadecimal address: " + fields[3]);
-        uint16_t address = static_cast<uint16_t>(value);
-        const std::string& name = fields[1];
+        if (!detail::readHexPrefix(field[3], value))
+            throw std::invalid_argument("Can't load SPI reg map: not a hexadecimal address: " +
+                                        std::string(field[3]));
+        const uint16_t address = static_cast<uint16_t>(value);
+        const std::string name(field[1]);
         names.emplace(name, address);
         addresses[address].push_back(name);
     }
@@ -35,9 +44,9 @@ void SpiRegs::loadSpiRegs(std::istream& text, SpiRegNameMap& nameToAddress, SpiR
     addressToNames.swap(addresses);
 }
 
-uint16_t SpiRegs::getSpiRegAddr(const SpiRegNameMap& nameToAddress, const std::string& token)
+uint16_t SpiRegs::getSpiRegAddr(const SpiRegNameMap& nameToAddress, std::string_view token)
 {
-    auto it = nameToAddress.find(token);
+    auto it = nameToAddress.find(std::string(token));
     if (it != nameToAddress.end())
         return it->second;
     // Only a token that is a number as a whole: a misspelt name that merely
@@ -45,7 +54,8 @@ uint16_t SpiRegs::getSpiRegAddr(const SpiRegNameMap& nameToAddress, const std::s
     int64_t value = 0;
     if (detail::readHexWhole(token, value))
         return static_cast<uint16_t>(value);
-    throw std::invalid_argument("SPI Register name " + token + " was not found in SPI Address look up table");
+    throw std::invalid_argument("SPI Register name " + std::string(token) +
+                                " was not found in SPI Address look up table");
 }
 
 std::string SpiRegs::getSpiRegName(const SpiRegAddressMap& addressToNames, uint16_t address,

@@ -13,7 +13,7 @@ namespace {
 
 bool isLoopInstruction(const StreamInstruction& in)
 {
-    return Utils::startsWith(in.instructionString(), "LOOP", false);
+    return Utils::startsWith(in.instructionStringRef(), "LOOP", false);
 }
 
 void padTo4(std::vector<uint8_t>& v)
@@ -34,7 +34,7 @@ std::vector<uint8_t> LoopInfo::scanBody(StreamContainer& stream)
         StreamContainer::InstructionPtr in = stream.instruction(k);
         if (isLoopInstruction(*in))
             break;
-        std::vector<uint8_t> d = in->data();
+        const std::vector<uint8_t>& d = in->dataRef();
         numDataBytes_ = static_cast<uint16_t>(numDataBytes_ + d.size());
         body.insert(body.end(), d.begin(), d.end());
     }
@@ -59,26 +59,45 @@ StreamContainer::StreamContainer(const SpiRegNameMap& nameToAddress, const std::
                                  size_t room)
     : room_(room)
 {
-    for (const auto& line : lines) {
-        auto in = std::make_shared<StreamInstruction>(nameToAddress, line);
-        if (Utils::startsWith(line, "stream", false)) {
-            streamId_ = in->streamId();
-            continue;
-        }
-        instructions_.push_back(in);
-        instructionMem_.push_back(in->opCode());
-        std::vector<uint8_t> d = in->data();
-        dataMem_.insert(dataMem_.end(), d.begin(), d.end());
-        if (Utils::startsWith(line, "LDLC", false)) {
-            uint16_t count = static_cast<uint16_t>(d.at(0) | (d.at(1) << 8));
-            loopInfo_ = std::make_shared<LoopInfo>(count, static_cast<uint16_t>(instructions_.size()));
-        } else if (Utils::startsWith(line, "LOOP", false)) {
-            if (!loopInfo_)
-                throw std::invalid_argument("Error: " + line + " in stream " + std::to_string(streamId_) +
-                                            " has no LDLC before it");
-            loopInfo_->addLoopedDataMem(*this);
-        }
+    instructions_.reserve(lines.size());
+    for (const auto& line : lines)
+        append(std::make_shared<StreamInstruction>(nameToAddress, line));
+    padMemories();
+}
+
+StreamContainer::StreamContainer(const SpiRegNameMap& nameToAddress, std::vector<std::string>&& lines, size_t room)
+    : room_(room)
+{
+    instructions_.reserve(lines.size());
+    for (auto& line : lines)
+        append(std::make_shared<StreamInstruction>(nameToAddress, std::move(line)));
+    padMemories();
+}
+
+void StreamContainer::append(InstructionPtr in)
+{
+    const std::string& line = in->instructionStringRef();
+    if (Utils::startsWith(line, "stream", false)) {
+        streamId_ = in->streamId();
+        return;
     }
+    instructions_.push_back(in);
+    instructionMem_.push_back(in->opCode());
+    const std::vector<uint8_t>& d = in->dataRef();
+    dataMem_.insert(dataMem_.end(), d.begin(), d.end());
+    if (Utils::startsWith(line, "LDLC", false)) {
+        uint16_t count = static_cast<uint16_t>(d.at(0) | (d.at(1) << 8));
+        loopInfo_ = std::make_shared<LoopInfo>(count, static_cast<uint16_t>(instructions_.size()));
+    } else if (Utils::startsWith(line, "LOOP", false)) {
+        if (!loopInfo_)
+            throw std::invalid_argument("Error: " + line + " in stream " + std::to_string(streamId_) +
+                                        " has no LDLC before it");
+        loopInfo_->addLoopedDataMem(*this);
+    }
+}
+
+void StreamContainer::padMemories()
+{
     padTo4(instructionMem_);
     padTo4(dataMem_);
 }
