@@ -133,6 +133,8 @@ TEST(StreamInstruction, Errors)
         {"R0 = R8", reg + "R8"},
         {"R2 = R1", "Incorrectly formatted command: R2 = R1 "},
         {"R3", "Incorrectly formatted command: R3 "},
+        {"R2 = R1 and two more", "Incorrectly formatted command: R2 = R1 and two more "},
+        {"r4\tr1  \v x", "Incorrectly formatted command: r4 r1 x "},
         {"WR NOT_A_REG 01", spi},
         {"LD R1 NOT_A_REG", "SPI Register name NOT_A_REG was not found in SPI Address look up table"},
         {"WR BAD_NAME 01", "SPI Register name BAD_NAME was not found in SPI Address look up table"},
@@ -145,6 +147,53 @@ TEST(StreamInstruction, Errors)
         } catch (const std::invalid_argument& e) {
             EXPECT_EQ(std::string(e.what()), row.message) << row.line;
         }
+    }
+}
+
+TEST(StreamInstruction, MnemonicsMatchAsWholeWordsInAnyCase)
+{
+    const Encoded known[] = {
+        {"ReTuRn", 0xC6, {}},
+        {"InTeRrUpT 7", 0xCF, {0x07}},
+        {"SEMUNLOCK 3", 0xD1, {0x03}},
+        {"checkGT 1 2", 0xCC, {0x01, 0x00, 0x02, 0x00}},
+        {"Add r0 R7", 0x6F, {}},
+        {"rD0 r2", 0xDA, {}},
+        {"LoopI 9", 0xB9, {}},
+    };
+    for (const auto& row : known) {
+        StreamInstruction in(regs, row.line);
+        EXPECT_EQ(in.opCode(), row.op) << row.line;
+        EXPECT_EQ(in.data(), row.data) << row.line;
+    }
+    // Prefixes, extensions and neighbours of table names are no mnemonics.
+    for (const char* line : {"W 1", "R 1", "WRX 1", "RETURNS", "chec 1 2", "checke 1 2", "checkeqq 1 2", "semunloc 1",
+                             "interrup 1", "interrupts 1", "semunlocks 1", "ldl 1", "rd00 r1", "wradd r1 r2", "a",
+                             "zzz", "r0r0", "\xC3\x89 1", "@wr 3F37 1"}) {
+        try {
+            StreamInstruction in(regs, line);
+            ADD_FAILURE() << "no error for: " << line;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Failed to parse instruction: ") + line);
+        }
+    }
+}
+
+TEST(StreamInstruction, AnyWhiteSpaceSeparatesAndSurplusTokensAreIgnored)
+{
+    const Encoded table[] = {
+        {"WR\v3F37\f05\r", 0xC0, {0x37, 0x3F, 0x05}},
+        {"\t RD\tR1\t\t3F37 \n", 0x99, {0x37, 0x3F}},
+        {"WRMASK 3F37 05 0F and then some more", 0xC1, {0x37, 0x3F, 0x05, 0x0F}},
+        {"CHECKEQ 1 2 3 4 5 6", 0xC9, {0x01, 0x00, 0x02, 0x00}},
+        {"R0 = R3 = R4", 0xA3, {}},
+    };
+    for (const auto& row : table) {
+        const std::string line = row.line;
+        StreamInstruction in(regs, std::string(line));
+        EXPECT_EQ(in.opCode(), row.op) << row.line;
+        EXPECT_EQ(in.data(), row.data) << row.line;
+        EXPECT_EQ(in.instructionString(), line);
     }
 }
 

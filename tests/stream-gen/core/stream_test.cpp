@@ -57,6 +57,25 @@ TEST(StreamContainer, HardwareLoopExample)
     EXPECT_EQ(loop.loopedDataMemNumBytes(s), 18);
 }
 
+TEST(StreamContainer, LinesLentOrHandedOverBuildTheSameStream)
+{
+    const Lines lines = {"STREAM 5", "LDLC 3", "WR 3F37 01", "LOOPI 0", "RETURN"};
+    const Bytes im = {0xC3, 0xC0, 0xB8, 0xC6};
+    const Bytes dm = {0x03, 0x00, 0x37, 0x3F, 0x01, 0x37, 0x3F, 0x01, 0x37, 0x3F, 0x01, 0x37, 0x3F, 0x01, 0x00, 0x00};
+    StreamContainer lent(regs, lines);
+    Lines given = lines;
+    StreamContainer handed(regs, std::move(given));
+    for (const StreamContainer* s : {&lent, &handed}) {
+        EXPECT_EQ(s->streamId(), 5);
+        EXPECT_EQ(s->instructionMem(), im);
+        EXPECT_EQ(s->dataMem(), dm);
+        ASSERT_EQ(s->numInstructions(), 4u);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(s->instruction(k)->instructionString(), lines[k + 1]);
+    }
+    EXPECT_EQ(lines[2], "WR 3F37 01");
+}
+
 TEST(StreamContainer, LoopBodiesAndPadding)
 {
     StreamContainer empty(regs, {"STREAM 0", "RETURN"});
