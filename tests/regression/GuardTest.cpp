@@ -1,0 +1,187 @@
+// Byte-identical guard: today's outputs against the digests recorded by
+// tools/record-regression.sh from the code before the performance rework
+// (profile design memo, single-pass stream assembly, response engine). A
+// mismatch names the artefact, the first differing chunk of lines of a text,
+// and leaves the new bytes in regression-actual/ for a diff.
+
+#include "Artefacts.h"
+#include "Sha256.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef REGRESSION_DATA_DIR
+#error "REGRESSION_DATA_DIR must name the directory of the recorded outputs"
+#endif
+#ifndef REGRESSION_HEAVY
+#define REGRESSION_HEAVY 0
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Recorded
+{
+    std::size_t length = 0;
+    std::string digest;
+    std::vector<std::string> chunkDigests;  // of kChunkLines lines each
+};
+
+std::string dataDir() { return REGRESSION_DATA_DIR; }
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Manifest lines: "NAME LENGTH SHA256" and, for long texts, "NAME chunk K SHA256".
+const std::map<std::string, Recorded>& manifest()
+{
+    static const std::map<std::string, Recorded> recorded = [] {
+        std::map<std::string, Recorded> m;
+        std::ifstream in(dataDir() + "/outputs.manifest");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream fields(line);
+            std::string name, second;
+            fields >> name >> second;
+            if (second == "chunk") {
+                std::size_t k = 0;
+                std::string digest;
+                fields >> k >> digest;
+                std::vector<std::string>& chunks = m[name].chunkDigests;
+                if (chunks.size() <= k)
+                    chunks.resize(k + 1);
+                chunks[k] = digest;
+            } else {
+                m[name].length = std::stoul(second);
+                fields >> m[name].digest;
+            }
+        }
+        return m;
+    }();
+    return recorded;
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// Where a long text first departs from the recorded one, with its new lines.
+std::string diffHint(const std::string& text, const Recorded& r)
+{
+    const std::vector<std::string> lines = splitLines(text);
+    for (std::size_t k = 0; k * regression::kChunkLines < lines.size(); ++k) {
+        const std::size_t first = k * regression::kChunkLines;
+        const std::size_t last = std::min(lines.size(), first + regression::kChunkLines);
+        std::string chunk;
+        for (std::size_t i = first; i < last; ++i)
+            chunk += (i > first ? "\n" : "") + lines[i];
+        if (k < r.chunkDigests.size() && regression::sha256(chunk) == r.chunkDigests[k])
+            continue;
+        std::ostringstream hint;
+        hint << "first differing chunk: lines " << first + 1 << " to " << last << " (recorded "
+             << r.chunkDigests.size() << " chunks); those lines now read:\n";
+        for (std::size_t i = first; i < last; ++i)
+            hint << "  " << i + 1 << ": " << lines[i] << "\n";
+        return hint.str();
+    }
+    return "every chunk of lines matches; the difference is in the line count\n";
+}
+
+void keepActual(const regression::Artefact& a)
+{
+    fs::create_directories("regression-actual");
+    std::ofstream(fs::path("regression-actual") / a.name, std::ios::binary)
+        .write(a.bytes.data(), static_cast<std::streamsize>(a.bytes.size()));
+}
+
+void expectRecorded(const regression::Artefact& a)
+{
+    SCOPED_TRACE(a.name);
+    const auto found = manifest().find(a.name);
+    ASSERT_NE(found, manifest().end()) << "no recorded output named " << a.name;
+    const Recorded& r = found->second;
+    const fs::path full = fs::path(dataDir()) / "full" / a.name;
+    if (fs::exists(full)) {
+        EXPECT_EQ(a.bytes, readFile(full));
+    }
+    const bool same = a.bytes.size() == r.length && regression::sha256(a.bytes) == r.digest;
+    if (!same) {
+        keepActual(a);
+        ADD_FAILURE() << a.name << " differs from the recorded output: " << a.bytes.size() << " bytes, recorded "
+                      << r.length << "; new bytes in regression-actual/" << a.name << "\n"
+                      << (r.chunkDigests.empty() ? std::string() : diffHint(a.bytes, r));
+    }
+}
+
+class Guard : public ::testing::TestWithParam<regression::Case>
+{
+};
+
+TEST_P(Guard, OutputsMatchTheRecordedOnes)
+{
+    const std::vector<regression::Artefact> produced = GetParam().produce();
+    ASSERT_FALSE(produced.empty());
+    for (const regression::Artefact& a : produced)
+        expectRecorded(a);
+    // Every recorded artefact of the case is still produced.
+    const std::string prefix = GetParam().name + ".";
+    for (const auto& [name, r] : manifest()) {
+        (void)r;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        bool seen = false;
+        for (const regression::Artefact& a : produced)
+            seen = seen || a.name == name;
+        EXPECT_TRUE(seen) << name << " is recorded but no longer produced";
+    }
+}
+
+std::vector<regression::Case> selected()
+{
+    std::vector<regression::Case> out;
+    for (const regression::Case& c : regression::cases(dataDir()))
+        if (c.heavy == bool(REGRESSION_HEAVY))
+            out.push_back(c);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Recorded, Guard, ::testing::ValuesIn(selected()),
+                         [](const ::testing::TestParamInfo<regression::Case>& info) { return info.param.name; });
+
+#if !REGRESSION_HEAVY
+// The digest routine itself, on the FIPS 180-4 examples.
+TEST(Sha256, KnownDigests)
+{
+    EXPECT_EQ(regression::sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(regression::sha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(regression::sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+#endif
+
+}  // namespace
