@@ -17,6 +17,7 @@
 #include "model/Compensation.h"
 #include "model/Quillon.h"
 #include "model/Rounding.h"
+#include "model/StageRowCache.h"
 #include "selvo/filter_designer.h"
 
 using namespace selvo;
@@ -133,14 +134,14 @@ TALVIK_API void selvo_design_filter_rx(uint32_t analogCorner_Hz, uint32_t rfBand
                    rateHoldsBand(adcRate_Hz, decimation, compensationPosition == 1 ? 2 : 5, rfBandwidth_Hz)) {
             quillon q = rxRecord(analogCorner_Hz, rfBandwidth_Hz, adcRate_Hz, isHighPower, isTia, decimation, hb012,
                                  hb34, hb56, wblpf, compensationPosition, nbCompensationEnable);
-            RealDft dft(kDesignPoints);
-            const RxPathResponses r = Rx_GenerateResponsesRx(q, &dft);
-            const RxCompensation c = Rx_GenerateFilterInternalRx(q, r);
+            // Only the compensated leading cascade is read, the analog rows
+            // only over the design's prefix.
+            StageRowCache rows;
+            const RxPathResponses r = Rx_GenerateResponsesRx(q, rows, false);
+            const RxCompensation c = Rx_GenerateFilterInternalRx(q, r, kRxCompensatedLeading, &rows);
             writeTaps(c.taps13, coef13, 13, coef13Size);
             const std::size_t n = r.grid.size();
-            std::vector<double> total(n), gain(n);
-            castf_get(c.compensatedLeading, r.grid.data(), n, total.data());
-            for (std::size_t i = 0; i < n; ++i) total[i] += c.analogSum[i];
+            std::vector<double> gain(n);
             castf_get_ind(c.compensatedLeading, r.grid.data(), n, c.compensatedLeading.stageCount, gain.data());
             double lo = 0.0, hi = 0.0;
             const bool haveGain = rangeSkippingNaN(gain.data(), n, lo, hi);
@@ -148,7 +149,11 @@ TALVIK_API void selvo_design_filter_rx(uint32_t analogCorner_Hz, uint32_t rfBand
             if (outOfBandGain_dB) *outOfBandGain_dB = oob;
             const int8_t provisional = (std::isfinite(oob) && oob <= q.outOfBandLimit_dB) ? 0 : kGainFail;
             const double bin = q.converterRate_Hz / q.numPoints;
-            const std::size_t w = windowOf(firstOr(q.estimatedPassbandEdge_Hz, 0.0), bin, n, true);
+            const std::size_t w =
+                std::min(windowOf(firstOr(q.estimatedPassbandEdge_Hz, 0.0), bin, n, true), c.analogSum.size());
+            std::vector<double> total(w);
+            castfGetPrefix(c.compensatedLeading, r.grid.data(), n, w, total.data());
+            for (std::size_t i = 0; i < w; ++i) total[i] += c.analogSum[i];
             const double ripple = rowRipple(total, w);
             if (passbandRipple_dB) *passbandRipple_dB = ripple;
             st = (!c.designOk || !within(ripple)) ? kRippleFail : provisional;
@@ -179,15 +184,24 @@ TALVIK_API void selvo_complete_response_rx(uint32_t analogCorner_Hz, uint32_t rf
             quillon q = rxRecord(analogCorner_Hz, rfBandwidth_Hz, adcRate_Hz, isHighPower, isTia, decimation, hb012,
                                  hb34, hb56, wblpf, compensationPosition, nbCompensationEnable);
             q.numPoints = static_cast<double>(kResponsePoints);
-            RealDft dft(kResponsePoints);
-            RxPathResponses r = Rx_GenerateResponsesRx(q, &dft);
-            const RxCompensation c = Rx_GenerateFilterInternalRx(q, r);
+            // Rows live while a cascade holds them; the design reads the
+            // analog rows over its prefix before the whole rows are built.
+            StageRowCache rows(false);
+            RxPathResponses r = Rx_GenerateResponsesRx(q, rows, false);
+            RxCompensation c = Rx_GenerateFilterInternalRx(q, r, 0, &rows);
+            std::vector<double>().swap(c.analogSum);
+            r.cascadeToPosition1 = castf();
+            r.cascadeToPosition2 = castf();
+            Rx_BuildAnalogRows(q, r);
+            castf& path = r.path;
+            castfappend(path, c.taps21.data(), c.taps21.size(), c.rate, rows);
             const std::size_t n = r.grid.size() < kResponsePoints ? r.grid.size() : kResponsePoints;
-            castf_get(c.compensatedPath, r.grid.data(), n, response);
+            castf_get(path, r.grid.data(), n, response);
             std::memcpy(frequency, r.grid.data(), n * sizeof(double));
             const double bin = q.converterRate_Hz / q.numPoints;
-            std::vector<double> head(response, response + n);
-            const double ripple = rowRipple(head, windowOf(rfBandwidth_Hz / 2.0, bin, n, true));
+            double lo = 0.0, hi = 0.0;
+            const std::size_t w = windowOf(rfBandwidth_Hz / 2.0, bin, n, true);
+            const double ripple = (w > 0 && rangeSkippingNaN(response, w, lo, hi)) ? hi - lo : NAN;
             st = (c.designOk && within(ripple)) ? 0 : kRippleFail;
         }
     } catch (...) {
@@ -245,15 +259,15 @@ TALVIK_API void selvo_design_filter_tx(uint32_t analogCorner_Hz, uint32_t rfBand
         if (dacRate_Hz != 0 && !anyZero(interpolation) && rateHoldsBand(dacRate_Hz, interpolation, 2, rfBandwidth_Hz)) {
             quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
                                  design21, design13);
-            RealDft dft(kDesignPoints);
-            TxPathResponses r = Tx_GenerateResponsesTx(q, &dft);
-            const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r);
+            StageRowCache rows;
+            TxPathResponses r = Tx_GenerateResponsesTx(q, rows);
+            const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r, &rows);
             bool ok = f21.designOk;
             const castf* post = &r.post;
             Tx13Filter f13;
             double ripple13 = -1.0;
             if (q.designMagComp13) {
-                f13 = b_Tx_GenerateFilterInternalTx(q, r.whole, r.grid);
+                f13 = b_Tx_GenerateFilterInternalTx(q, r.whole, r.grid, &rows);
                 ok = ok && f13.designOk;
                 if (f13.designOk) writeTaps(f13.taps, coef13, 13, coef13Size);
                 post = &f13.post13;
@@ -286,14 +300,14 @@ TALVIK_API void selvo_complete_response_tx(uint32_t analogCorner_Hz, uint32_t rf
             quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
                                  design21, design13);
             q.numPoints = static_cast<double>(kResponsePoints);
-            RealDft dft(kResponsePoints);
-            TxPathResponses r = Tx_GenerateResponsesTx(q, &dft);
-            const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r);
+            StageRowCache rows(false);
+            TxPathResponses r = Tx_GenerateResponsesTx(q, rows);
+            const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r, &rows);
             bool ok = f21.designOk;
             bool rippleOk = true;
             if (q.designMagComp13) {
                 castf copy = r.whole;  // rows are shared, not copied
-                const Tx13Filter f13 = b_Tx_GenerateFilterInternalTx(q, copy, r.grid);
+                const Tx13Filter f13 = b_Tx_GenerateFilterInternalTx(q, copy, r.grid, &rows);
                 ok = ok && f13.designOk;
                 rippleOk = within(pathRipple(f13.post13, r.grid, txWindow(q, r.grid.size())));
             }
@@ -450,8 +464,8 @@ TALVIK_API void selvo_design_filter_pfir_rx(uint32_t analogCorner_Hz, uint32_t r
             out.withPfir = withPfir_dB;
             out.withoutPfir = withoutPfir_dB;
             out.frequency = frequency_Hz;
-            RealDft dft(kResponsePoints);
-            PFIRDesigner_DesignRXPFIR(p, out, &dft);
+            StageRowCache rows(false);
+            PFIRDesigner_DesignRXPFIR(p, out, &rows);
             std::memcpy(coef, out.coef, sizeof out.coef);
             *passbandRipple_dB = out.ripple;
             st = within(out.ripple) ? 0 : 1;
@@ -500,16 +514,16 @@ TALVIK_API void selvo_validate_path_tx(uint32_t analogCorner_Hz, uint32_t rfBand
             quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
                                  compensationEnable, isNarrowband);
             q.numPoints = static_cast<double>(searchGrid ? 524288 : kDesignPoints);
-            RealDft dft(static_cast<std::size_t>(q.numPoints));
-            TxPathResponses r = Tx_GenerateResponsesTx(q, &dft);
+            StageRowCache rows;
+            TxPathResponses r = Tx_GenerateResponsesTx(q, rows);
             const std::size_t n = r.grid.size();
             if (q.isMagComp21Enabled == 1.0) {
                 double t21[21];
                 for (int i = 0; i < 21; ++i) t21[i] = coef21[i];
                 const double rate = static_cast<double>(dacRate_Hz) /
                                     static_cast<double>(static_cast<uint32_t>(interpolation[0]) * interpolation[1]);
-                b_castfappend(r.whole, t21, 21, rate, &dft);
-                b_castfappend(r.post, t21, 21, rate, &dft);
+                b_castfappend(r.whole, t21, 21, rate, rows);
+                b_castfappend(r.post, t21, 21, rate, rows);
             }
             const castf* judged = &r.post;
             castf narrow;
@@ -524,7 +538,7 @@ TALVIK_API void selvo_validate_path_tx(uint32_t analogCorner_Hz, uint32_t rfBand
                 q.estimatedStopbandBin = e.hasStopband ? e.stopbandBin : 0.0;
                 double t13[13];
                 for (int i = 0; i < 13; ++i) t13[i] = coef13[i];
-                b_castfappend(narrow, t13, 13, rate13, &dft);
+                b_castfappend(narrow, t13, 13, rate13, rows);
                 nbRipple = pathRipple(narrow, r.grid, txWindow(q, n));
                 judged = &narrow;
             }

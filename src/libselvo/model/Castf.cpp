@@ -5,6 +5,7 @@
 
 #include "model/Dft.h"
 #include "model/Rounding.h"
+#include "model/StageRowCache.h"
 
 namespace selvo {
 
@@ -122,6 +123,21 @@ void b_castfappend(castf& c, const double* taps, std::size_t count, double rate_
         appendTo(c, std::move(row), rate_Hz);
 }
 
+void castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, StageRowCache& rows)
+{
+    if (count < 1 || count > 21) throw std::invalid_argument("castfappend takes 1 to 21 taps");
+    appendTo(c, rows.filterRow(taps, count, requirePoints(c)), rate_Hz);
+}
+
+void b_castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, StageRowCache& rows)
+{
+    StageRow row = rows.filterRow(taps, count, requirePoints(c));
+    if (c.stageCount == 0.0)
+        startWith(c, std::move(row), rate_Hz);
+    else
+        appendTo(c, std::move(row), rate_Hz);
+}
+
 void c_castfappend(castf& c, const FixedTable& taps, double rate_Hz, RealDft* dft)
 {
     startWith(c, stageRow(taps.data(), taps.size(), requirePoints(c), dft), rate_Hz);
@@ -192,14 +208,19 @@ bool addStageOnGrid(const castf& c, std::size_t k, double step, std::size_t n, d
 
 }  // namespace
 
-void castf_get(const castf& c, const double* f, std::size_t n, double* out)
+void castf_get(const castf& c, const double* f, std::size_t n, double* out) { castfGetPrefix(c, f, n, n, out); }
+
+void castfGetPrefix(const castf& c, const double* f, std::size_t n, std::size_t count, double* out)
 {
-    for (std::size_t i = 0; i < n; ++i) out[i] = 0.0;
+    if (count > n) count = n;
+    for (std::size_t i = 0; i < count; ++i) out[i] = 0.0;
     const std::size_t k = castfStages(c);
     if (k == 0) return;
+    // Whether the grid is exact is a property of the whole grid, so a prefix
+    // is read the way the whole would be.
     const double step = exactGridStep(f, n);
     for (std::size_t s = 0; s < k; ++s)
-        if (step == 0.0 || !addStageOnGrid(c, s, step, n, out)) addStage(c, s, f, n, out);
+        if (step == 0.0 || !addStageOnGrid(c, s, step, count, out)) addStage(c, s, f, count, out);
 }
 
 std::vector<double> castf_get(const castf& c, const std::vector<double>& f)

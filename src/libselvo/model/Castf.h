@@ -18,6 +18,7 @@
 namespace selvo {
 
 class RealDft;
+class StageRowCache;
 
 using StageRow = std::shared_ptr<const std::vector<double>>;
 
@@ -40,6 +41,9 @@ StageRow stageRow(const double* taps, std::size_t count, std::size_t n, RealDft*
 // whole number of 1 or more, and std::bad_alloc when memory runs out.
 void castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, RealDft* dft = nullptr);
 void b_castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, RealDft* dft = nullptr);
+// The same with the filter's row taken from (and shared through) a call's cache.
+void castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, StageRowCache& rows);
+void b_castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, StageRowCache& rows);
 void c_castfappend(castf& c, const FixedTable& taps, double rate_Hz, RealDft* dft = nullptr);
 void d_castfappend(castf& c, const FixedTable& taps, double rate_Hz, RealDft* dft = nullptr);
 void e_castfappend(castf& c, const double (&taps)[13], double rate_Hz, RealDft* dft = nullptr);
@@ -53,6 +57,8 @@ void castfAppendRow(castf& c, StageRow row, double rate_Hz);
 // meaningful response and must not pass as one.
 void castf_get(const castf& c, const double* f, std::size_t n, double* out);
 std::vector<double> castf_get(const castf& c, const std::vector<double>& f);
+// The first `count` values of castf_get over the n-point grid f.
+void castfGetPrefix(const castf& c, const double* f, std::size_t n, std::size_t count, double* out);
 
 // One stage alone (1-based stage number, compared exactly); no match gives zeros.
 void castf_get_ind(const castf& c, const double* f, std::size_t n, double stage, double* out);

@@ -61,12 +61,19 @@ CompensationDesign designAgainstPath(const quillon& q, const std::vector<double>
                                      double passbandCount, double stopbandStart, std::size_t numTaps,
                                      double gridStep)
 {
+    return designAgainstPath(q, h.data(), h.size(), filterRate, passbandCount, stopbandStart, numTaps, gridStep);
+}
+
+CompensationDesign designAgainstPath(const quillon& q, const double* h, std::size_t size, double filterRate,
+                                     double passbandCount, double stopbandStart, std::size_t numTaps,
+                                     double gridStep)
+{
     CompensationDesign out;
     const double d = q.converterRate_Hz / q.numPoints;
     const double b = std::floor((filterRate / 2.0) / d);
     if (!(b >= 1.0) || !std::isfinite(b)) return out;
     // Bins past the response row have no target; the lists stop there.
-    const std::size_t last = h.empty() ? 0 : h.size() - 1;
+    const std::size_t last = size == 0 ? 0 : size - 1;
     const std::size_t pCount = clampCount(passbandCount, last + 1);
     RemezSpec s;
     s.numTaps = numTaps;

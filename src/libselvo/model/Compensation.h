@@ -33,6 +33,11 @@ struct CompensationDesign {
 CompensationDesign designAgainstPath(const quillon& q, const std::vector<double>& h, double filterRate,
                                      double passbandCount, double stopbandStart, std::size_t numTaps,
                                      double gridStep);
+// The same on a response of `size` bins of which only those the design reads
+// need hold values: the first min(passbandCount, size).
+CompensationDesign designAgainstPath(const quillon& q, const double* h, std::size_t size, double filterRate,
+                                     double passbandCount, double stopbandStart, std::size_t numTaps,
+                                     double gridStep);
 
 // Transmit members: thresholds 0.2 / 15, edge estimate, design. When the
 // estimate finds no passband the record's default edges are used.

@@ -8,6 +8,7 @@
 #include "model/Kernels.h"
 #include "model/Remez.h"
 #include "model/Rounding.h"
+#include "model/StageRowCache.h"
 
 namespace selvo {
 
@@ -18,14 +19,14 @@ constexpr double kQ23 = 8388608.0;
 
 }  // namespace
 
-RxCompensation b_Rx_GenerateFilterInternalRx(PFIRDesigner& p, const RxPathResponses& r)
+RxCompensation b_Rx_GenerateFilterInternalRx(PFIRDesigner& p, const RxPathResponses& r, StageRowCache* rows)
 {
     // The plain member with what this record does not carry put back or
     // dropped: the record never asks for the 13-tap filter.
     const std::vector<double> edge = p.model.estimatedPassbandEdge_Hz;
     const double nb = p.model.isMagComp13Enabled;
     p.model.isMagComp13Enabled = 0.0;
-    RxCompensation c = Rx_GenerateFilterInternalRx(p.model, r);
+    RxCompensation c = Rx_GenerateFilterInternalRx(p.model, r, kRxCompensatedPath, rows);
     p.model.isMagComp13Enabled = nb;
     p.model.estimatedPassbandEdge_Hz = edge;
     std::vector<double>().swap(c.analogSum);
@@ -33,11 +34,19 @@ RxCompensation b_Rx_GenerateFilterInternalRx(PFIRDesigner& p, const RxPathRespon
     return c;
 }
 
-RxCompleteResponse Rx_GenerateCompleteResponseRx(PFIRDesigner& p, double* total, RealDft* dft)
+RxCompleteResponse Rx_GenerateCompleteResponseRx(PFIRDesigner& p, double* total, StageRowCache* rows)
 {
     RxCompleteResponse out;
-    RxPathResponses r = Rx_GenerateResponsesRx(p.model, dft);
-    RxCompensation c = b_Rx_GenerateFilterInternalRx(p, r);
+    StageRowCache own(false);
+    StageRowCache& cache = rows ? *rows : own;
+    RxPathResponses r = Rx_GenerateResponsesRx(p.model, cache, false);
+    RxCompensation c = b_Rx_GenerateFilterInternalRx(p, r, &cache);
+    r.cascadeToPosition1 = castf();
+    r.cascadeToPosition2 = castf();
+    Rx_BuildAnalogRows(p.model, r);
+    c.compensatedPath.stageResponse_dB.at(0) = r.path.stageResponse_dB.at(0);
+    c.compensatedPath.stageResponse_dB.at(1) = r.path.stageResponse_dB.at(1);
+    r.path = castf();
     out.designOk = c.designOk;
     const std::size_t n = pointCountOf(p.model.numPoints);
     if (r.grid.size() != n) throw std::invalid_argument("the grid does not hold the model's point count");
@@ -98,11 +107,13 @@ PfirTaps designPfirAgainst(const PFIRDesigner& p, const double* h, std::size_t n
     return out;
 }
 
-void PFIRDesigner_DesignRXPFIR(PFIRDesigner& p, PfirOutputs& out, RealDft* dft)
+void PFIRDesigner_DesignRXPFIR(PFIRDesigner& p, PfirOutputs& out, StageRowCache* rows)
 {
     const std::size_t n = pointCountOf(p.model.numPoints);
     if (n == 0) throw std::invalid_argument("model point count must be a whole number of 1 or more");
-    RxCompleteResponse cr = Rx_GenerateCompleteResponseRx(p, out.withoutPfir, dft);
+    StageRowCache own(false);
+    StageRowCache& cache = rows ? *rows : own;
+    RxCompleteResponse cr = Rx_GenerateCompleteResponseRx(p, out.withoutPfir, &cache);
     std::memcpy(out.frequency, cr.grid.data(), n * sizeof(double));
     std::vector<double>().swap(cr.grid);  // the caller's copy serves from here on
     p.model.useEstimatedEdges = false;
@@ -114,7 +125,7 @@ void PFIRDesigner_DesignRXPFIR(PFIRDesigner& p, PfirOutputs& out, RealDft* dft)
         std::memcpy(out.withPfir, out.withoutPfir, n * sizeof(double));
         return;
     }
-    b_castfappend(cr.cascade, t.q.data(), t.q.size(), t.rate, dft);
+    b_castfappend(cr.cascade, t.q.data(), t.q.size(), t.rate, cache);
     castf_get(cr.cascade, out.frequency, n, out.withPfir);
     const double d = p.model.converterRate_Hz / p.model.numPoints;
     const std::size_t w = clampCount(std::floor(p.pfirPassbandEdge_Hz / d), n);

@@ -5,6 +5,7 @@
 #include "model/Dft.h"
 #include "model/Rounding.h"
 #include "model/FixedTables.h"
+#include "model/StageRowCache.h"
 
 namespace selvo {
 
@@ -111,6 +112,27 @@ const double* eighteen(const std::vector<double>& f)
 }  // namespace
 
 RxCascades casrxtf_init(const double* factors, double fs, double n, double hb012, double hb34, double hb56,
+                        double wblpf, StageRowCache& rows)
+{
+    const std::vector<PlannedStage> plan = rxStagePlan(factors, fs, hb012, hb34, hb56, wblpf);
+    RxCascades r;
+    castf& c = r.stages;
+    c.pointCount = n;
+    c.stageCount = static_cast<double>(plan.size());
+    if (!plan.empty()) {
+        const std::size_t points = pointCountOf(n);
+        if (points == 0) throw std::invalid_argument("cascade point count must be a whole number of 1 or more");
+        for (const PlannedStage& st : plan) {
+            c.stageRate_Hz.push_back(st.rate_Hz);
+            c.stageResponse_dB.push_back(rows.row(st.table, points));
+        }
+    }
+    r.cascadeToPosition1 = castfLeading(c, presentAmong(factors, 2));
+    r.cascadeToPosition2 = castfLeading(c, presentAmong(factors, 5));
+    return r;
+}
+
+RxCascades casrxtf_init(const double* factors, double fs, double n, double hb012, double hb34, double hb56,
                         double wblpf, RealDft* dft)
 {
     return buildRx(factors, fs, n, hb012, hb34, hb56, wblpf, 0, nullptr, nullptr, dft);
@@ -129,7 +151,10 @@ RxCascades c_casrxtf_init(const std::vector<double>& factors, double fs, double 
     return buildRx(eighteen(factors), fs, n, hb012, hb34, hb56, wblpf, reuse, &prevRows, &prevRates, dft);
 }
 
-TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wblpf, double int3, RealDft* dft)
+namespace {
+
+template <typename RowOf>
+TxCascades buildTx(const double* factors, double fs, double n, double wblpf, double int3, RowOf rowOf)
 {
     const std::vector<PlannedStage> st = txStagePlan(factors, fs, wblpf, int3);
     TxCascades r;
@@ -141,15 +166,10 @@ TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wbl
     }
     const std::size_t points = pointCountOf(n);
     if (points == 0) throw std::invalid_argument("cascade point count must be a whole number of 1 or more");
-    std::unique_ptr<RealDft> own;
-    if (dft == nullptr || dft->size() != points) {
-        own = std::make_unique<RealDft>(points);
-        dft = own.get();
-    }
     r.whole.pointCount = n;
     for (std::size_t k = 0; k < st.size(); ++k) {
         r.whole.stageRate_Hz.push_back(st[k].rate_Hz);
-        r.whole.stageResponse_dB.push_back(stageRow(st[k].table->data(), st[k].table->size(), points, dft));
+        r.whole.stageResponse_dB.push_back(rowOf(*st[k].table, points));
     }
     r.whole.stageCount = static_cast<double>(st.size());
     // The stages next to the DAC, sharing the whole chain's rows. A lone one
@@ -171,6 +191,26 @@ TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wbl
         r.postCompensation.stageCount = 2.0;
     }
     return r;
+}
+
+}  // namespace
+
+TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wblpf, double int3, RealDft* dft)
+{
+    std::unique_ptr<RealDft> own;
+    return buildTx(factors, fs, n, wblpf, int3, [&](const FixedTable& t, std::size_t points) {
+        if (dft == nullptr || dft->size() != points) {
+            if (!own) own = std::make_unique<RealDft>(points);
+            dft = own.get();
+        }
+        return stageRow(t.data(), t.size(), points, dft);
+    });
+}
+
+TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wblpf, double int3, StageRowCache& rows)
+{
+    return buildTx(factors, fs, n, wblpf, int3,
+                   [&](const FixedTable& t, std::size_t points) { return rows.row(&t, points); });
 }
 
 TxCascades b_casiqtxtf_init(const std::vector<double>& factors, double fs, double n, double wblpf, double int3,
