@@ -280,24 +280,32 @@ TxPathResponses assembleTx(const quillon& q, TxCascades c, std::vector<double> g
 
 }  // namespace
 
-TxPathResponses Tx_GenerateResponsesTx(const quillon& q, RealDft* dft)
+namespace {
+
+// `stages(factors)` builds the fixed-stage cascades.
+template <typename Stages>
+TxPathResponses txPath(const quillon& q, Stages stages)
 {
     points(q);
     std::vector<double> grid = freqvec_get(q.converterRate_Hz, q.numPoints);
     const std::vector<double> f = factorsOf(q);
-    return assembleTx(
-        q, casiqtxtf_init(f.data(), q.converterRate_Hz, q.numPoints, q.isWblpfEnabled, q.int3sinc3Select, dft),
-        std::move(grid));
+    return assembleTx(q, stages(f.data()), std::move(grid));
+}
+
+}  // namespace
+
+TxPathResponses Tx_GenerateResponsesTx(const quillon& q, RealDft* dft)
+{
+    return txPath(q, [&](const double* f) {
+        return casiqtxtf_init(f, q.converterRate_Hz, q.numPoints, q.isWblpfEnabled, q.int3sinc3Select, dft);
+    });
 }
 
 TxPathResponses Tx_GenerateResponsesTx(const quillon& q, StageRowCache& rows)
 {
-    points(q);
-    std::vector<double> grid = freqvec_get(q.converterRate_Hz, q.numPoints);
-    const std::vector<double> f = factorsOf(q);
-    return assembleTx(
-        q, casiqtxtf_init(f.data(), q.converterRate_Hz, q.numPoints, q.isWblpfEnabled, q.int3sinc3Select, rows),
-        std::move(grid));
+    return txPath(q, [&](const double* f) {
+        return casiqtxtf_init(f, q.converterRate_Hz, q.numPoints, q.isWblpfEnabled, q.int3sinc3Select, rows);
+    });
 }
 
 TxFilter Tx_GenerateFilterInternalTx(quillon& q, TxPathResponses& r, StageRowCache* rows)

@@ -65,9 +65,11 @@ StageRow rowOf(const Stage& st, std::size_t points, RealDft* dft)
     return stageRow(t.data(), t.size(), points, dft);
 }
 
-RxCascades buildRx(const double* d, double fs, double n, double hb012, double hb34, double hb56, double wblpf,
-                   std::size_t reuse, const std::vector<StageRow>* prevRows, const std::vector<double>* prevRates,
-                   RealDft* dft)
+// `rowOf(stage, points)` gives each stage's row.
+template <typename RowOf>
+RxCascades buildRxWith(const double* d, double fs, double n, double hb012, double hb34, double hb56, double wblpf,
+                       std::size_t reuse, const std::vector<StageRow>* prevRows,
+                       const std::vector<double>* prevRates, RowOf rowOf)
 {
     const std::vector<Stage> st = rxStages(d, hb012, hb34, hb56, wblpf);
     RxCascades r;
@@ -77,11 +79,6 @@ RxCascades buildRx(const double* d, double fs, double n, double hb012, double hb
     if (!st.empty()) {
         const std::size_t points = pointCountOf(n);
         if (points == 0) throw std::invalid_argument("cascade point count must be a whole number of 1 or more");
-        std::unique_ptr<RealDft> own;
-        if (dft == nullptr || dft->size() != points) {
-            own = std::make_unique<RealDft>(points);
-            dft = own.get();
-        }
         if (reuse > st.size()) reuse = st.size();
         if (reuse > 0 && (!prevRows || !prevRates || prevRows->size() < reuse + 2 || prevRates->size() < reuse + 2))
             throw std::invalid_argument("previous path holds fewer stages than the reuse count");
@@ -94,13 +91,28 @@ RxCascades buildRx(const double* d, double fs, double n, double hb012, double hb
             } else {
                 if (k > 0) rate = rate / st[k - 1].factor;
                 c.stageRate_Hz.push_back(rate);
-                c.stageResponse_dB.push_back(rowOf(st[k], points, dft));
+                c.stageResponse_dB.push_back(rowOf(st[k], points));
             }
         }
     }
     r.cascadeToPosition1 = castfLeading(c, presentAmong(d, 2));
     r.cascadeToPosition2 = castfLeading(c, presentAmong(d, 5));
     return r;
+}
+
+RxCascades buildRx(const double* d, double fs, double n, double hb012, double hb34, double hb56, double wblpf,
+                   std::size_t reuse, const std::vector<StageRow>* prevRows, const std::vector<double>* prevRates,
+                   RealDft* dft)
+{
+    std::unique_ptr<RealDft> own;
+    return buildRxWith(d, fs, n, hb012, hb34, hb56, wblpf, reuse, prevRows, prevRates,
+                       [&](const Stage& st, std::size_t points) {
+                           if (dft == nullptr || dft->size() != points) {
+                               if (!own) own = std::make_unique<RealDft>(points);
+                               dft = own.get();
+                           }
+                           return rowOf(st, points, dft);
+                       });
 }
 
 const double* eighteen(const std::vector<double>& f)
@@ -114,22 +126,8 @@ const double* eighteen(const std::vector<double>& f)
 RxCascades casrxtf_init(const double* factors, double fs, double n, double hb012, double hb34, double hb56,
                         double wblpf, StageRowCache& rows)
 {
-    const std::vector<PlannedStage> plan = rxStagePlan(factors, fs, hb012, hb34, hb56, wblpf);
-    RxCascades r;
-    castf& c = r.stages;
-    c.pointCount = n;
-    c.stageCount = static_cast<double>(plan.size());
-    if (!plan.empty()) {
-        const std::size_t points = pointCountOf(n);
-        if (points == 0) throw std::invalid_argument("cascade point count must be a whole number of 1 or more");
-        for (const PlannedStage& st : plan) {
-            c.stageRate_Hz.push_back(st.rate_Hz);
-            c.stageResponse_dB.push_back(rows.row(st.table, points));
-        }
-    }
-    r.cascadeToPosition1 = castfLeading(c, presentAmong(factors, 2));
-    r.cascadeToPosition2 = castfLeading(c, presentAmong(factors, 5));
-    return r;
+    return buildRxWith(factors, fs, n, hb012, hb34, hb56, wblpf, 0, nullptr, nullptr,
+                       [&](const Stage& st, std::size_t points) { return rows.row(st.table, points); });
 }
 
 RxCascades casrxtf_init(const double* factors, double fs, double n, double hb012, double hb34, double hb56,
