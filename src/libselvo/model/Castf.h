@@ -27,6 +27,9 @@ struct castf {
     double stageCount = 0.0;
     std::vector<double> stageRate_Hz;
     std::vector<StageRow> stageResponse_dB;  // one row of pointCount values per stage
+    // Stages whose row holds every g-th bin only (pointCount / g values, the
+    // only bins the stage is read at on its grid); absent or 1: whole rows.
+    std::vector<std::size_t> stageStride;
 };
 
 // The empty cascade: no stage, the given rate as placeholder and a 1 x 1 row [0].
@@ -36,6 +39,8 @@ castf cast(double pointCount, double rate_Hz);
 // cut), 20 log10 of the magnitude. A zero tap sum gives a NaN row.
 // `dft` may be null; pass a plan of length N to reuse it across stages.
 StageRow stageRow(const double* taps, std::size_t count, std::size_t n, RealDft* dft);
+// Every g-th bin of that row (n / g values; g a power of two dividing n).
+StageRow stageRowEvery(const double* taps, std::size_t count, std::size_t n, std::size_t g, RealDft* dft);
 
 // Append members. All throw std::invalid_argument when pointCount is not a
 // whole number of 1 or more, and std::bad_alloc when memory runs out.
@@ -59,6 +64,13 @@ void castf_get(const castf& c, const double* f, std::size_t n, double* out);
 std::vector<double> castf_get(const castf& c, const std::vector<double>& f);
 // The first `count` values of castf_get over the n-point grid f.
 void castfGetPrefix(const castf& c, const double* f, std::size_t n, std::size_t count, double* out);
+// Adds the cascade's stages into out over the first `count` of the n grid
+// points, stage by stage in order, without clearing out first.
+void castfAddPrefix(const castf& c, const double* f, std::size_t n, std::size_t count, double* out);
+// The largest power of two g (at most the point count) such that every bin a
+// stage at `rate` is read at on the n-point grid f is a multiple of g: its
+// row may then be held compact. 1 when the point count is not a power of two.
+std::size_t castfReadStride(double pointCount, double rate, const double* f, std::size_t n);
 
 // One stage alone (1-based stage number, compared exactly); no match gives zeros.
 void castf_get_ind(const castf& c, const double* f, std::size_t n, double stage, double* out);

@@ -155,51 +155,80 @@ void Rx_BuildAnalogRows(const quillon& q, RxPathResponses& r)
     r.analogRows = true;
 }
 
+RxDesignPlan rxDesignPlan(quillon& q, std::size_t n)
+{
+    RxDesignPlan plan;
+    const std::vector<double>& f = q.stageFactors;
+    const double fs = q.converterRate_Hz;
+    const double d = fs / q.numPoints;
+    double cap = 0.0;
+    if (q.magCompPosition == 1.0) {
+        plan.rate = fs / (f[0] * f[1]);
+        plan.leadingPositions = 2;
+        cap = 50000000.0;
+    } else if (q.magCompPosition == 2.0) {
+        plan.rate = fs / (f[0] * f[1] * f[2] * f[3] * f[4]);
+        plan.leadingPositions = 5;
+        cap = 20000000.0;
+    } else {
+        return plan;
+    }
+    q.stopbandThreshold_dB = 15.0;
+    double lambda;
+    if (isTia(q)) {
+        lambda = std::min(q.analogFilterCorner_Hz / 2.0, cap);
+    } else {
+        lambda = std::min(q.analogFilterCorner_Hz, cap == 50000000.0 ? 70710678.11865476 : 28284271.247461904);
+    }
+    const double p = std::ceil(lambda / d);
+    q.estimatedPassbandBin.assign(1, p);
+    q.estimatedPassbandEdge_Hz.assign(1, p * d);
+    const double b = std::floor((plan.rate / 2.0) / d);
+    plan.m = p + std::floor(2.0 * (b - p) / 4.0);
+    plan.sp = plan.m;
+    plan.pp = p;
+    if (!q.useEstimatedEdges) {
+        plan.sp = std::ceil(q.defaultStopbandEdge_Hz / d);
+        plan.pp = std::min(std::floor(q.defaultPassbandEdge_Hz / d), plan.sp - 1.0);
+    }
+    // The design reads the response up to the end of the stop-band scan and
+    // the pass-band count; its ripple is taken up to the estimated edge.
+    const std::size_t window = clampCount(std::ceil(q.estimatedPassbandEdge_Hz[0] / (fs / q.numPoints)), n);
+    const std::size_t reads = std::max(std::max(clampCount(plan.m, n), clampCount(plan.pp, n)), window);
+    plan.prefix = std::min(reads + 1, n);
+    return plan;
+}
+
+void rxDesignAgainst(quillon& q, const RxDesignPlan& plan, const double* h, std::size_t n, RxCompensation& out)
+{
+    // A level at or past the threshold beyond bin m leaves s at m.
+    double s = plan.m;
+    const std::size_t scan = clampCount(plan.m, n);
+    for (std::size_t i = 0; i < scan; ++i) {
+        if (std::fabs(h[i]) >= q.stopbandThreshold_dB) {
+            s = std::min(plan.m, static_cast<double>(i + 1));
+            break;
+        }
+    }
+    q.estimatedStopbandBin = s;
+    const double sp = q.useEstimatedEdges ? s : plan.sp;
+    const CompensationDesign design = designAgainstPath(q, h, n, plan.rate, plan.pp, sp, 21, 1.0 / 160.0);
+    out.designOk = design.ok;
+    if (design.ok) out.taps21 = quantiseCompensation(design.taps);
+}
+
 RxCompensation Rx_GenerateFilterInternalRx(quillon& q, const RxPathResponses& r, unsigned build, StageRowCache* rows)
 {
     RxCompensation out;
     const std::size_t n = r.grid.size();
     const std::vector<double>& f = q.stageFactors;
     const double fs = q.converterRate_Hz;
-    const double d = fs / q.numPoints;
-    const castf* lead = nullptr;
-    double cap = 0.0;
-    if (q.magCompPosition == 1.0) {
-        out.rate = fs / (f[0] * f[1]);
-        lead = &r.cascadeToPosition1;
-        cap = 50000000.0;
-    } else if (q.magCompPosition == 2.0) {
-        out.rate = fs / (f[0] * f[1] * f[2] * f[3] * f[4]);
-        lead = &r.cascadeToPosition2;
-        cap = 20000000.0;
-    }
-    // The design reads the response up to the end of the stop-band scan, the
-    // pass-band count and the ripple window at the estimated edge.
-    std::size_t prefix = 0;
-    double p = 0.0, m = 0.0, sp = 0.0, pp = 0.0;
-    if (lead != nullptr) {
-        q.stopbandThreshold_dB = 15.0;
-        double lambda;
-        if (isTia(q)) {
-            lambda = std::min(q.analogFilterCorner_Hz / 2.0, cap);
-        } else {
-            lambda = std::min(q.analogFilterCorner_Hz, cap == 50000000.0 ? 70710678.11865476 : 28284271.247461904);
-        }
-        p = std::ceil(lambda / d);
-        q.estimatedPassbandBin.assign(1, p);
-        q.estimatedPassbandEdge_Hz.assign(1, p * d);
-        const double b = std::floor((out.rate / 2.0) / d);
-        m = p + std::floor(2.0 * (b - p) / 4.0);
-        sp = m;
-        pp = p;
-        if (!q.useEstimatedEdges) {
-            sp = std::ceil(q.defaultStopbandEdge_Hz / d);
-            pp = std::min(std::floor(q.defaultPassbandEdge_Hz / d), sp - 1.0);
-        }
-        const std::size_t window = clampCount(std::ceil(q.estimatedPassbandEdge_Hz[0] / (fs / q.numPoints)), n);
-        prefix = std::max({clampCount(m, n), clampCount(pp, n), window});
-        prefix = std::min(prefix + 1, n);
-    }
+    const RxDesignPlan plan = rxDesignPlan(q, n);
+    out.rate = plan.rate;
+    const castf* lead = plan.leadingPositions == 2 ? &r.cascadeToPosition1
+                        : plan.leadingPositions == 5 ? &r.cascadeToPosition2
+                                                     : nullptr;
+    const std::size_t prefix = plan.prefix;
     if (r.analogRows) {
         const std::vector<double>& fe = *r.path.stageResponse_dB.at(0);
         const std::vector<double>& adc = *r.path.stageResponse_dB.at(1);
@@ -217,20 +246,7 @@ RxCompensation Rx_GenerateFilterInternalRx(quillon& q, const RxPathResponses& r,
         std::vector<double> h(prefix);
         castfGetPrefix(leading, r.grid.data(), n, prefix, h.data());
         for (std::size_t i = 0; i < prefix; ++i) h[i] += out.analogSum[i];
-        // A level at or past the threshold beyond bin m leaves s at m.
-        double s = m;
-        const std::size_t scan = clampCount(m, n);
-        for (std::size_t i = 0; i < scan; ++i) {
-            if (std::fabs(h[i]) >= q.stopbandThreshold_dB) {
-                s = std::min(m, static_cast<double>(i + 1));
-                break;
-            }
-        }
-        q.estimatedStopbandBin = s;
-        if (q.useEstimatedEdges) sp = s;
-        const CompensationDesign design = designAgainstPath(q, h.data(), n, out.rate, pp, sp, 21, 1.0 / 160.0);
-        out.designOk = design.ok;
-        if (design.ok) out.taps21 = quantiseCompensation(design.taps);
+        rxDesignAgainst(q, plan, h.data(), n, out);
     }
     if (q.isMagComp13Enabled == 1.0 && f.size() > 10 && f[10] > 1.0) {
         double t13[13];

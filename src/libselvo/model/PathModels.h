@@ -47,6 +47,20 @@ void Rx_BuildAnalogRows(const quillon& q, RxPathResponses& r);
 // Which compensated cascades the design builds (each costs a row).
 enum RxCompensated : unsigned { kRxCompensatedPath = 1u, kRxCompensatedLeading = 2u, kRxCompensatedBoth = 3u };
 
+// What the receive design needs before it reads the path, from the record
+// and the grid size n: its rate, the estimated edges (written into q), and
+// how many response bins it reads (`prefix`).
+struct RxDesignPlan {
+    std::size_t leadingPositions = 0;  // 2 or 5; 0: no compensation position
+    double rate = -1.0;
+    double m = 0.0, sp = 0.0, pp = 0.0;
+    std::size_t prefix = 0;
+};
+RxDesignPlan rxDesignPlan(quillon& q, std::size_t n);
+// The design against h (leading cascade plus analog rows; `prefix` values of
+// n bins): stop-band estimate into q, taps21 and designOk into out.
+void rxDesignAgainst(quillon& q, const RxDesignPlan& plan, const double* h, std::size_t n, RxCompensation& out);
+
 // `analogSum` holds every grid point when the analog rows are built, else
 // the prefix the design and its ripple window read.
 RxCompensation Rx_GenerateFilterInternalRx(quillon& q, const RxPathResponses& r,

@@ -25,11 +25,12 @@ public:
 
     // The row of `table` on n points; a null table is the all-zero one (a NaN
     // row), as the cascades model a selector code without a table.
-    StageRow row(const FixedTable* table, std::size_t n);
+    StageRow row(const FixedTable* table, std::size_t n, std::size_t g = 1);
     // The row of a filter given by its taps (the compensation filter);
     // `known`, when given, is that row already computed.
-    StageRow filterRow(const std::vector<double>& taps, std::size_t n, StageRow known = nullptr);
-    StageRow filterRow(const double* taps, std::size_t count, std::size_t n);
+    StageRow filterRow(const std::vector<double>& taps, std::size_t n, StageRow known = nullptr, std::size_t g = 1);
+    StageRow filterRow(const double* taps, std::size_t count, std::size_t n, std::size_t g = 1);
+    // `g` > 1: every g-th bin only (see stageRowEvery).
 
     // The transform plan of n points, built once per call.
     RealDft& dft(std::size_t n);
@@ -37,13 +38,13 @@ public:
 private:
     struct Entry {
         const FixedTable* table;
-        std::size_t n;
+        std::size_t n, g;
         StageRow row;
         std::weak_ptr<const std::vector<double>> weak;
     };
     struct FilterEntry {
         std::vector<double> taps;
-        std::size_t n;
+        std::size_t n, g;
         StageRow row;
         std::weak_ptr<const std::vector<double>> weak;
     };
