@@ -15,6 +15,7 @@
 #include "model/PathModels.h"
 #include "model/PfirDesigner.h"
 #include "model/Compensation.h"
+#include "model/CompleteResponses.h"
 #include "model/Quillon.h"
 #include "model/Rounding.h"
 #include "model/StageRowCache.h"
@@ -187,17 +188,24 @@ TALVIK_API void selvo_complete_response_rx(uint32_t analogCorner_Hz, uint32_t rf
             // Rows live while a cascade holds them; the design reads the
             // analog rows over its prefix before the whole rows are built.
             StageRowCache rows(false);
-            RxPathResponses r = Rx_GenerateResponsesRx(q, rows, false);
-            RxCompensation c = Rx_GenerateFilterInternalRx(q, r, 0, &rows);
-            std::vector<double>().swap(c.analogSum);
-            r.cascadeToPosition1 = castf();
-            r.cascadeToPosition2 = castf();
-            Rx_BuildAnalogRows(q, r);
-            castf& path = r.path;
-            castfappend(path, c.taps21.data(), c.taps21.size(), c.rate, rows);
-            const std::size_t n = r.grid.size() < kResponsePoints ? r.grid.size() : kResponsePoints;
-            castf_get(path, r.grid.data(), n, response);
-            std::memcpy(frequency, r.grid.data(), n * sizeof(double));
+            CompleteResponse c;
+            std::size_t n = 0;
+            if (Rx_CompleteResponseInto(q, rows, response, frequency, kResponsePoints, c)) {
+                n = c.points;
+            } else {
+                RxPathResponses r = Rx_GenerateResponsesRx(q, rows, false);
+                RxCompensation comp = Rx_GenerateFilterInternalRx(q, r, 0, &rows);
+                std::vector<double>().swap(comp.analogSum);
+                r.cascadeToPosition1 = castf();
+                r.cascadeToPosition2 = castf();
+                Rx_BuildAnalogRows(q, r);
+                castf& path = r.path;
+                castfappend(path, comp.taps21.data(), comp.taps21.size(), comp.rate, rows);
+                n = r.grid.size() < kResponsePoints ? r.grid.size() : kResponsePoints;
+                castf_get(path, r.grid.data(), n, response);
+                std::memcpy(frequency, r.grid.data(), n * sizeof(double));
+                c.designOk = comp.designOk;
+            }
             const double bin = q.converterRate_Hz / q.numPoints;
             double lo = 0.0, hi = 0.0;
             const std::size_t w = windowOf(rfBandwidth_Hz / 2.0, bin, n, true);

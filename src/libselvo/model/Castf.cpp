@@ -298,6 +298,20 @@ std::size_t castfReadStride(double pointCount, double rate, const double* f, std
     return g;
 }
 
+bool castfReadsInPlace(double pointCount, double rate, const double* f, std::size_t n)
+{
+    const std::size_t points = pointCountOf(pointCount);
+    if (points == 0 || n > points || !std::isfinite(rate) || rate == 0.0) return false;
+    const double step = exactGridStep(f, n);
+    if (step != 0.0 && (points & (points - 1)) == 0 && rate > 0.0) {
+        const double span = step * static_cast<double>(points);
+        if (span == rate) return true;  // m = 1: bin (i m) mod N = i
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (binOf(f[i], rate, points) != i) return false;
+    return true;
+}
+
 std::vector<double> castf_get(const castf& c, const std::vector<double>& f)
 {
     std::vector<double> out(f.size());

@@ -71,6 +71,9 @@ void castfAddPrefix(const castf& c, const double* f, std::size_t n, std::size_t 
 // stage at `rate` is read at on the n-point grid f is a multiple of g: its
 // row may then be held compact. 1 when the point count is not a power of two.
 std::size_t castfReadStride(double pointCount, double rate, const double* f, std::size_t n);
+// Whether a stage at `rate` reads bin i at grid point i for every i < n (its
+// row is then the stage's function sampled on the grid itself).
+bool castfReadsInPlace(double pointCount, double rate, const double* f, std::size_t n);
 
 // One stage alone (1-based stage number, compared exactly); no match gives zeros.
 void castf_get_ind(const castf& c, const double* f, std::size_t n, double stage, double* out);

@@ -1,0 +1,31 @@
+#ifndef SELVO_MODEL_COMPLETERESPONSES_H
+#define SELVO_MODEL_COMPLETERESPONSES_H
+
+// Whole-path responses written straight into the caller's buffers: the
+// cascade sum is accumulated stage by stage, each row made (holding only the
+// bins its stage reads), added and let go, so a response costs the two
+// buffers, one row and a plan. Values are those of the cascade read.
+
+#include <cstddef>
+
+#include "model/Quillon.h"
+
+namespace selvo {
+
+class StageRowCache;
+
+struct CompleteResponse {
+    bool designOk = false;  // the 21-tap compensation design converged
+    std::size_t points = 0;  // values written to each buffer
+};
+
+// Receive path with its 21-tap compensation designed in. `response` and
+// `frequency` hold `room` values. False (nothing usable written) when the
+// grid does not hold the record's point count or the buffers are too
+// short: the caller then takes the general cascade.
+bool Rx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
+                             std::size_t room, CompleteResponse& out);
+
+}  // namespace selvo
+
+#endif
