@@ -141,6 +141,17 @@ StageRow stageRowEvery(const double* taps, std::size_t count, std::size_t n, std
 
 void castfAppendRow(castf& c, StageRow row, double rate_Hz) { appendTo(c, std::move(row), rate_Hz); }
 
+castf castfSingle(double pointCount, double rate_Hz, StageRow row, std::size_t stride)
+{
+    castf c;
+    c.pointCount = pointCount;
+    c.stageCount = 1.0;
+    c.stageRate_Hz.assign(1, rate_Hz);
+    c.stageResponse_dB.assign(1, std::move(row));
+    c.stageStride.assign(1, stride);
+    return c;
+}
+
 void castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, RealDft* dft)
 {
     if (count < 1 || count > 21) throw std::invalid_argument("castfappend takes 1 to 21 taps");

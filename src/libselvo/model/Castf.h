@@ -54,6 +54,9 @@ void d_castfappend(castf& c, const FixedTable& taps, double rate_Hz, RealDft* df
 void e_castfappend(castf& c, const double (&taps)[13], double rate_Hz, RealDft* dft = nullptr);
 void f_castfappend(castf& c, const double (&taps)[21], double rate_Hz, RealDft* dft = nullptr);
 
+// A cascade of one stage; `stride` > 1 for a row of every stride-th bin.
+castf castfSingle(double pointCount, double rate_Hz, StageRow row, std::size_t stride = 1);
+
 // Append an already computed row (it must hold pointCount values).
 void castfAppendRow(castf& c, StageRow row, double rate_Hz);
 

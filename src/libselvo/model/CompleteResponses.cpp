@@ -19,17 +19,6 @@ namespace {
 // Points of analog rows evaluated at a time.
 constexpr std::size_t kAnalogChunk = 4096;
 
-castf oneStage(double pointCount, double rate, StageRow row, std::size_t stride)
-{
-    castf c;
-    c.pointCount = pointCount;
-    c.stageCount = 1.0;
-    c.stageRate_Hz.assign(1, rate);
-    c.stageResponse_dB.assign(1, std::move(row));
-    c.stageStride.assign(1, stride);
-    return c;
-}
-
 // The two analog stages, first in the cascade: out = (0 + first) + second,
 // and the sum first + second over the first `prefix` points.
 void addAnalogPair(const AnalogPair& a, double pointCount, double rate, const double* f, std::size_t n,
@@ -100,7 +89,7 @@ bool Rx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, 
     std::vector<double> lead(prefix, 0.0);
     for (std::size_t k = 0; k < stages.size(); ++k) {
         const std::size_t g = castfReadStride(q.numPoints, stages[k].rate_Hz, f, n);
-        const castf one = oneStage(q.numPoints, stages[k].rate_Hz, rows.row(stages[k].table, points, g), g);
+        const castf one = castfSingle(q.numPoints, stages[k].rate_Hz, rows.row(stages[k].table, points, g), g);
         castfAddPrefix(one, f, n, n, response);
         if (k < leading) castfAddPrefix(one, f, n, prefix, lead.data());
     }
@@ -115,12 +104,19 @@ bool Rx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, 
 
     const std::vector<double>& taps = design.taps21;
     if (taps.empty() || taps.size() > 21) throw std::invalid_argument("castfappend takes 1 to 21 taps");
-    const std::size_t g = castfReadStride(q.numPoints, design.rate, f, n);
-    castfAddPrefix(oneStage(q.numPoints, design.rate, rows.filterRow(taps, points, nullptr, g), g), f, n, n,
-                   response);
+    addFilterResponse(taps.data(), taps.size(), design.rate, rows, q.numPoints, f, n, response);
     out.designOk = design.designOk;
     out.points = n;
     return true;
+}
+
+void addFilterResponse(const double* taps, std::size_t count, double rate, StageRowCache& rows, double pointCount,
+                       const double* f, std::size_t n, double* out)
+{
+    const std::size_t points = pointCountOf(pointCount);
+    if (points == 0) throw std::invalid_argument("cascade point count must be a whole number of 1 or more");
+    const std::size_t g = castfReadStride(pointCount, rate, f, n);
+    castfAddPrefix(castfSingle(pointCount, rate, rows.filterRow(taps, count, points, g), g), f, n, n, out);
 }
 
 }  // namespace selvo

@@ -26,6 +26,11 @@ struct CompleteResponse {
 bool Rx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
                              std::size_t room, CompleteResponse& out);
 
+// out[i] += the response of a filter at `rate` (its row holding only the
+// bins read), over the first n points of the grid f.
+void addFilterResponse(const double* taps, std::size_t count, double rate, StageRowCache& rows, double pointCount,
+                       const double* f, std::size_t n, double* out);
+
 }  // namespace selvo
 
 #endif

@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "model/CompleteResponses.h"
 #include "model/Kernels.h"
 #include "model/Remez.h"
 #include "model/Rounding.h"
@@ -107,15 +108,39 @@ PfirTaps designPfirAgainst(const PFIRDesigner& p, const double* h, std::size_t n
     return out;
 }
 
+namespace {
+
+// Ripple of the with-FIR curve over the FIR's pass band, and the taps.
+void finishPfir(const PFIRDesigner& p, const PfirTaps& t, PfirOutputs& out, std::size_t n)
+{
+    const double d = p.model.converterRate_Hz / p.model.numPoints;
+    const std::size_t w = clampCount(std::floor(p.pfirPassbandEdge_Hz / d), n);
+    double lo = 0.0, hi = 0.0;
+    if (w > 0 && rangeSkippingNaN(out.withPfir, w, lo, hi)) out.ripple = hi - lo;
+    for (std::size_t j = 0; j < kPfirTaps; ++j) out.coef[j] = toInt32Sat(t.q[j]);
+}
+
+}  // namespace
+
 void PFIRDesigner_DesignRXPFIR(PFIRDesigner& p, PfirOutputs& out, StageRowCache* rows)
 {
     const std::size_t n = pointCountOf(p.model.numPoints);
     if (n == 0) throw std::invalid_argument("model point count must be a whole number of 1 or more");
     StageRowCache own(false);
     StageRowCache& cache = rows ? *rows : own;
-    RxCompleteResponse cr = Rx_GenerateCompleteResponseRx(p, out.withoutPfir, &cache);
-    std::memcpy(out.frequency, cr.grid.data(), n * sizeof(double));
-    std::vector<double>().swap(cr.grid);  // the caller's copy serves from here on
+    // The path straight into the caller's buffers where the grid allows,
+    // the FIR's row then added to a copy of it.
+    const std::vector<double> edge = p.model.estimatedPassbandEdge_Hz;
+    CompleteResponse streamed;
+    const bool direct = Rx_CompleteResponseInto(p.model, cache, out.withoutPfir, out.frequency, n, streamed);
+    RxCompleteResponse cr;
+    if (direct) {
+        p.model.estimatedPassbandEdge_Hz = edge;
+    } else {
+        cr = Rx_GenerateCompleteResponseRx(p, out.withoutPfir, &cache);
+        std::memcpy(out.frequency, cr.grid.data(), n * sizeof(double));
+        std::vector<double>().swap(cr.grid);  // the caller's copy serves from here on
+    }
     p.model.useEstimatedEdges = false;
 
     for (int32_t& c : out.coef) c = 0;
@@ -125,13 +150,15 @@ void PFIRDesigner_DesignRXPFIR(PFIRDesigner& p, PfirOutputs& out, StageRowCache*
         std::memcpy(out.withPfir, out.withoutPfir, n * sizeof(double));
         return;
     }
-    b_castfappend(cr.cascade, t.q.data(), t.q.size(), t.rate, cache);
-    castf_get(cr.cascade, out.frequency, n, out.withPfir);
-    const double d = p.model.converterRate_Hz / p.model.numPoints;
-    const std::size_t w = clampCount(std::floor(p.pfirPassbandEdge_Hz / d), n);
-    double lo = 0.0, hi = 0.0;
-    if (w > 0 && rangeSkippingNaN(out.withPfir, w, lo, hi)) out.ripple = hi - lo;
-    for (std::size_t j = 0; j < kPfirTaps; ++j) out.coef[j] = toInt32Sat(t.q[j]);
+    if (direct) {
+        std::memcpy(out.withPfir, out.withoutPfir, n * sizeof(double));
+        addFilterResponse(t.q.data(), t.q.size(), t.rate, cache, p.model.numPoints, out.frequency, n,
+                          out.withPfir);
+    } else {
+        b_castfappend(cr.cascade, t.q.data(), t.q.size(), t.rate, cache);
+        castf_get(cr.cascade, out.frequency, n, out.withPfir);
+    }
+    finishPfir(p, t, out, n);
 }
 
 }  // namespace selvo
