@@ -247,6 +247,26 @@ std::size_t txWindow(const quillon& q, std::size_t n)
     return windowOf(e, q.converterRate_Hz / q.numPoints, n, false);
 }
 
+// The transmit response through whole cascades, for grids the direct sum
+// does not take; true when the designs and the narrow-band ripple pass.
+bool txResponseThroughCascades(quillon& q, StageRowCache& rows, double* response, double* frequency)
+{
+    TxPathResponses r = Tx_GenerateResponsesTx(q, rows);
+    const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r, &rows);
+    bool ok = f21.designOk;
+    bool rippleOk = true;
+    if (q.designMagComp13) {
+        castf copy = r.whole;  // rows are shared, not copied
+        const Tx13Filter f13 = b_Tx_GenerateFilterInternalTx(q, copy, r.grid, &rows);
+        ok = ok && f13.designOk;
+        rippleOk = within(pathRipple(f13.post13, r.grid, txWindow(q, r.grid.size())));
+    }
+    const std::size_t n = r.grid.size() < kResponsePoints ? r.grid.size() : kResponsePoints;
+    castf_get(r.whole, r.grid.data(), n, response);
+    std::memcpy(frequency, r.grid.data(), n * sizeof(double));
+    return ok && rippleOk;
+}
+
 }  // namespace
 
 TALVIK_API void selvo_design_filter_tx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
@@ -309,20 +329,11 @@ TALVIK_API void selvo_complete_response_tx(uint32_t analogCorner_Hz, uint32_t rf
                                  design21, design13);
             q.numPoints = static_cast<double>(kResponsePoints);
             StageRowCache rows(false);
-            TxPathResponses r = Tx_GenerateResponsesTx(q, rows);
-            const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r, &rows);
-            bool ok = f21.designOk;
-            bool rippleOk = true;
-            if (q.designMagComp13) {
-                castf copy = r.whole;  // rows are shared, not copied
-                const Tx13Filter f13 = b_Tx_GenerateFilterInternalTx(q, copy, r.grid, &rows);
-                ok = ok && f13.designOk;
-                rippleOk = within(pathRipple(f13.post13, r.grid, txWindow(q, r.grid.size())));
-            }
-            const std::size_t n = r.grid.size() < kResponsePoints ? r.grid.size() : kResponsePoints;
-            castf_get(r.whole, r.grid.data(), n, response);
-            std::memcpy(frequency, r.grid.data(), n * sizeof(double));
-            st = (ok && rippleOk) ? 0 : kRippleFail;
+            CompleteResponse direct;
+            const bool ok = Tx_CompleteResponseInto(q, rows, response, frequency, kResponsePoints, direct)
+                                ? direct.designOk
+                                : txResponseThroughCascades(q, rows, response, frequency);
+            st = ok ? 0 : kRippleFail;
         }
     } catch (...) {
         st = kRippleFail;

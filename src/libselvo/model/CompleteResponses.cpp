@@ -1,6 +1,10 @@
 #include "model/CompleteResponses.h"
 
+#include "model/Compensation.h"
+
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <vector>
 
@@ -19,22 +23,30 @@ namespace {
 // Points of analog rows evaluated at a time.
 constexpr std::size_t kAnalogChunk = 4096;
 
-// The two analog stages, first in the cascade: out = (0 + first) + second,
-// and the sum first + second over the first `prefix` points.
+struct Target {
+    double* out;
+    std::size_t count;  // points added, from the first
+};
+
+// The two analog stages added, in that order, into each target; `sum`, when
+// given, receives first + second over its first `sumCount` points.
 void addAnalogPair(const AnalogPair& a, double pointCount, double rate, const double* f, std::size_t n,
-                   double* out, std::vector<double>& sum, std::size_t prefix)
+                   std::initializer_list<Target> targets, double* sum, std::size_t sumCount)
 {
-    sum.assign(prefix, 0.0);
     if (castfReadsInPlace(pointCount, rate, f, n)) {
         std::vector<double> first(kAnalogChunk), second(kAnalogChunk);
         for (std::size_t i = 0; i < n; i += kAnalogChunk) {
             const std::size_t m = n - i < kAnalogChunk ? n - i : kAnalogChunk;
             a.evaluate(f + i, m, first.data(), second.data());
-            for (std::size_t j = 0; j < m; ++j) {
-                out[i + j] = 0.0 + first[j];
-                out[i + j] += second[j];
-                if (i + j < prefix) sum[i + j] = first[j] + second[j];
+            for (const Target& t : targets) {
+                const std::size_t end = t.count < i ? 0 : std::min(m, t.count - i);
+                for (std::size_t j = 0; j < end; ++j) {
+                    t.out[i + j] += first[j];
+                    t.out[i + j] += second[j];
+                }
             }
+            const std::size_t end = sumCount < i ? 0 : std::min(m, sumCount - i);
+            for (std::size_t j = 0; j < end; ++j) sum[i + j] = first[j] + second[j];
         }
         return;
     }
@@ -42,17 +54,28 @@ void addAnalogPair(const AnalogPair& a, double pointCount, double rate, const do
     const std::size_t points = pointCountOf(pointCount);
     std::vector<double> first(n), second(n);
     a.evaluate(f, n, first.data(), second.data());
-    for (std::size_t i = 0; i < prefix; ++i) sum[i] = first[i] + second[i];
+    for (std::size_t i = 0; i < sumCount; ++i) sum[i] = first[i] + second[i];
     first.resize(points, NAN);
     second.resize(points, NAN);
-    for (std::size_t i = 0; i < n; ++i) out[i] = 0.0;
     castf pair;
     pair.pointCount = pointCount;
     pair.stageCount = 2.0;
     pair.stageRate_Hz.assign(2, rate);
     pair.stageResponse_dB = {std::make_shared<const std::vector<double>>(std::move(first)),
                              std::make_shared<const std::vector<double>>(std::move(second))};
-    castfAddPrefix(pair, f, n, n, out);
+    for (const Target& t : targets) castfAddPrefix(pair, f, n, t.count, t.out);
+}
+
+// The record's grid into the caller's frequency buffer; false when it does
+// not hold the point count or the buffer is too short.
+bool gridInto(const quillon& q, double* frequency, std::size_t room, std::size_t& points)
+{
+    points = pointCountOf(q.numPoints);
+    if (points == 0 || points > room || q.stageFactors.size() < 18) return false;
+    const std::vector<double> grid = freqvec_get(q.converterRate_Hz, q.numPoints);
+    if (grid.size() != points) return false;
+    std::memcpy(frequency, grid.data(), points * sizeof(double));
+    return true;
 }
 
 }  // namespace
@@ -60,14 +83,9 @@ void addAnalogPair(const AnalogPair& a, double pointCount, double rate, const do
 bool Rx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
                              std::size_t room, CompleteResponse& out)
 {
-    const std::size_t points = pointCountOf(q.numPoints);
-    if (points == 0 || points > room || q.stageFactors.size() < 18) return false;
+    std::size_t points = 0;
+    if (!gridInto(q, frequency, room, points)) return false;
     const double fs = q.converterRate_Hz;
-    {
-        const std::vector<double> grid = freqvec_get(fs, q.numPoints);
-        if (grid.size() != points) return false;
-        std::memcpy(frequency, grid.data(), points * sizeof(double));
-    }
     // From here the caller's frequency buffer is the grid.
     const double* f = frequency;
     const std::size_t n = points;
@@ -81,8 +99,9 @@ bool Rx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, 
     const double analogRate = stages.empty() ? fs : stages[0].rate_Hz;
     const AnalogPair analog =
         AnalogPair::rx(isLowPower(q), isBiquad(q), fs, q.adcModelBandwidth_Hz, q.analogFilterCorner_Hz);
-    std::vector<double> h;
-    addAnalogPair(analog, q.numPoints, analogRate, f, n, response, h, prefix);
+    std::vector<double> h(prefix);
+    for (std::size_t i = 0; i < n; ++i) response[i] = 0.0;
+    addAnalogPair(analog, q.numPoints, analogRate, f, n, {{response, n}}, h.data(), prefix);
 
     // The leading stages are summed for the design in their own order, then
     // the analog rows added, as the leading cascade reads.
@@ -106,6 +125,127 @@ bool Rx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, 
     if (taps.empty() || taps.size() > 21) throw std::invalid_argument("castfappend takes 1 to 21 taps");
     addFilterResponse(taps.data(), taps.size(), design.rate, rows, q.numPoints, f, n, response);
     out.designOk = design.designOk;
+    out.points = n;
+    return true;
+}
+
+bool Tx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
+                             std::size_t room, CompleteResponse& out)
+{
+    std::size_t points = 0;
+    if (!gridInto(q, frequency, room, points)) return false;
+    const double fs = q.converterRate_Hz;
+    const double* f = frequency;
+    const std::size_t n = points;
+    const std::vector<double>& factors = q.stageFactors;
+    const std::vector<PlannedStage> stages = txStagePlan(factors.data(), fs, q.isWblpfEnabled, q.int3sinc3Select);
+    const std::size_t count = stages.size();
+    const double analogRate = count > 0 ? stages[count - 1].rate_Hz : fs;
+
+    // The cascade after the 21-tap filter: the stages next to the DAC (a lone
+    // one read at the DAC rate), DAC, baseband.
+    std::vector<double> postRate(count, 0.0);
+    std::size_t posts = 0;
+    for (const PlannedStage& st : stages) posts += st.slot >= 16;
+    for (std::size_t k = 0; k < count; ++k)
+        if (stages[k].slot >= 16) postRate[k] = posts == 1 ? fs : stages[k].rate_Hz;
+    const bool design21 = q.isMagComp21Enabled == 1.0;
+    const bool design13 = q.designMagComp13;
+    std::vector<double> post(design21 ? n : 0, 0.0);
+
+    // The narrow-band trail: the last entries of stages, DAC, baseband and
+    // the 21-tap filter when it is designed. Which ones depends on that
+    // design, so both counts are followed until it is known.
+    std::size_t c = 0;
+    double prod = 1.0;
+    for (std::size_t i = 0; i < 12; ++i) {
+        prod *= factors[i];
+        if (factors[i] != 1.0) ++c;
+    }
+    const double rate13 = fs / prod;
+    const std::size_t take = c + (design21 ? 1 : 0) + 2;
+    // Entries: count stages, DAC, baseband, then the filter when appended.
+    auto trailStart = [&](bool with21) {
+        const std::size_t total = count + 2 + (with21 ? 1 : 0);
+        return total - std::min(total, take);
+    };
+    // The trail with the filter equals the whole sum when it starts at 0.
+    const bool trailIsWhole = design21 ? trailStart(true) == 0 : trailStart(false) == 0;
+    std::vector<double> trail13(design13 && !trailIsWhole ? n : 0, 0.0);
+    std::vector<double> trailNo21;  // the trail should the filter fail, when it starts elsewhere
+    const bool splitTrail = design13 && design21 && trailStart(false) != trailStart(true);
+    if (splitTrail) trailNo21.assign(n, 0.0);
+    const std::size_t start21 = trailStart(true), start0 = trailStart(false);
+    const std::size_t trailFrom = design21 ? start21 : start0;
+
+    for (std::size_t i = 0; i < n; ++i) response[i] = 0.0;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::size_t g = castfReadStride(q.numPoints, stages[k].rate_Hz, f, n);
+        if (postRate[k] != 0.0 && design21) g = std::min(g, castfReadStride(q.numPoints, postRate[k], f, n));
+        const StageRow row = rows.row(stages[k].table, points, g);
+        const castf one = castfSingle(q.numPoints, stages[k].rate_Hz, row, g);
+        castfAddPrefix(one, f, n, n, response);
+        if (!trail13.empty() && k >= trailFrom) castfAddPrefix(one, f, n, n, trail13.data());
+        if (splitTrail && k >= start0) castfAddPrefix(one, f, n, n, trailNo21.data());
+        if (postRate[k] != 0.0 && design21)
+            castfAddPrefix(castfSingle(q.numPoints, postRate[k], row, g), f, n, n, post.data());
+    }
+    const AnalogPair analog = AnalogPair::tx(fs, q.analogFilterCorner_Hz);
+    {
+        std::vector<Target> t{{response, n}};
+        if (design21) t.push_back({post.data(), n});
+        // DAC and baseband are always within the trail (it takes two or more).
+        if (!trail13.empty()) t.push_back({trail13.data(), n});
+        if (splitTrail) t.push_back({trailNo21.data(), n});
+        // At most four targets; the list form keeps one loop for them.
+        switch (t.size()) {
+        case 1: addAnalogPair(analog, q.numPoints, analogRate, f, n, {t[0]}, nullptr, 0); break;
+        case 2: addAnalogPair(analog, q.numPoints, analogRate, f, n, {t[0], t[1]}, nullptr, 0); break;
+        case 3: addAnalogPair(analog, q.numPoints, analogRate, f, n, {t[0], t[1], t[2]}, nullptr, 0); break;
+        default: addAnalogPair(analog, q.numPoints, analogRate, f, n, {t[0], t[1], t[2], t[3]}, nullptr, 0);
+        }
+    }
+
+    bool ok = true;
+    bool appended = false;
+    if (design21) {
+        const double rate = fs / (factors[1] * factors[0]);
+        const CompensationDesign d = FilterDesigner_DesignCompensa(q, post.data(), n, rate, 21);
+        std::vector<double>().swap(post);
+        if (!d.ok) {
+            ok = false;
+        } else {
+            const std::vector<double> taps = quantiseCompensation(d.taps);
+            const std::size_t g = castfReadStride(q.numPoints, rate, f, n);
+            const castf one = castfSingle(q.numPoints, rate, rows.filterRow(taps, points, nullptr, g), g);
+            castfAddPrefix(one, f, n, n, response);
+            if (!trail13.empty()) castfAddPrefix(one, f, n, n, trail13.data());
+            appended = true;
+        }
+    }
+    bool rippleOk = true;
+    if (design13) {
+        // The trail as the filter's outcome left it.
+        const bool whole = (appended ? start21 : start0) == 0;
+        const double* h = whole ? response : (appended || !splitTrail ? trail13.data() : trailNo21.data());
+        const CompensationDesign d = FilterDesigner_DesignCompensa(q, h, n, rate13, 13);
+        std::size_t w = 0;
+        {
+            double e = q.estimatedPassbandEdge_Hz.empty() ? 0.0 : q.estimatedPassbandEdge_Hz[0];
+            if (e == 0.0) e = 50000000.0;
+            w = clampCount(std::floor(e / (fs / q.numPoints)), n);
+        }
+        std::vector<double> judged(h, h + w);
+        if (d.ok) {
+            const std::vector<double> taps = quantiseCompensation(d.taps);
+            addFilterResponse(taps.data(), taps.size(), rate13, rows, q.numPoints, f, w, judged.data());
+        }
+        ok = ok && d.ok;
+        double lo = 0.0, hi = 0.0;
+        const double ripple = (w > 0 && rangeSkippingNaN(judged.data(), w, lo, hi)) ? hi - lo : NAN;
+        rippleOk = rippleWithinLimit(ripple);
+    }
+    out.designOk = ok && rippleOk;
     out.points = n;
     return true;
 }

@@ -26,6 +26,13 @@ struct CompleteResponse {
 bool Rx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
                              std::size_t room, CompleteResponse& out);
 
+// Transmit path with its compensation filters designed in (the 13-tap one
+// judged on the narrow-band trail, not part of the response). `designOk`
+// here is the entry's verdict: every design converged and the narrow-band
+// ripple, when designed, is within the limit.
+bool Tx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
+                             std::size_t room, CompleteResponse& out);
+
 // out[i] += the response of a filter at `rate` (its row holding only the
 // bins read), over the first n points of the grid f.
 void addFilterResponse(const double* taps, std::size_t count, double rate, StageRowCache& rows, double pointCount,
