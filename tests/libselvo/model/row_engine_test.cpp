@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/Castf.h"
+#include "model/Compensation.h"
+#include "model/CompleteResponses.h"
+#include "model/Dft.h"
 #include "model/FixedTables.h"
 #include "model/FrontEnd.h"
 #include "model/Kernels.h"
@@ -163,6 +168,138 @@ TEST(Castf, PrefixReadsAsTheWholeGridDoes)
             castfGetPrefix(c, grid.data(), grid.size(), count, p.data());
             EXPECT_TRUE(sameBits(p.data(), whole.data(), count)) << fs << " " << count;
             EXPECT_EQ(p[count], -1.0);  // nothing past the prefix is written
+        }
+    }
+}
+
+TEST(RowEngine, EveryGthBinEqualsTheWholeRow)
+{
+    // Power-of-two lengths through the block transform (short and long taps,
+    // strides below, at and above the block count), another length summed.
+    const double taps7[] = {1, 4, 6, 9, 6, 4, 1};
+    std::vector<double> taps40(40);
+    for (std::size_t i = 0; i < taps40.size(); ++i) taps40[i] = 1.0 + static_cast<double>((i * 7) % 5);
+    struct Case {
+        const double* taps;
+        std::size_t count, n, g;
+    };
+    const Case cases[] = {{taps7, 7, 4096, 2},         {taps7, 7, 4096, 512},        {taps7, 7, 4096, 1024},
+                          {taps7, 7, 4096, 4096},      {taps40.data(), 40, 16384, 4}, {taps40.data(), 40, 16384, 256},
+                          {taps40.data(), 40, 16384, 512}, {taps7, 7, 96, 4},          {taps7, 7, 96, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("n " + std::to_string(c.n) + " g " + std::to_string(c.g));
+        RealDft dft(c.n);
+        const StageRow whole = stageRow(c.taps, c.count, c.n, &dft);
+        const StageRow every = stageRowEvery(c.taps, c.count, c.n, c.g, &dft);
+        ASSERT_EQ(every->size(), c.n / c.g);
+        std::vector<double> picked(c.n / c.g);
+        for (std::size_t t = 0; t < picked.size(); ++t) picked[t] = (*whole)[t * c.g];
+        EXPECT_TRUE(sameBits(picked.data(), every->data(), picked.size()));
+    }
+    RealDft dft(4096);
+    EXPECT_THROW(stageRowEvery(taps7, 7, 4096, 3, &dft), std::invalid_argument);
+}
+
+TEST(RowEngine, ReadStrideIsThePowerOfTwoEveryReadBinShares)
+{
+    // Exact grid (step 135000 Hz, N 16384): a stage at fs / m reads bins
+    // (i m) mod N; a grid from both ends is read by rounding each point.
+    const double fs = 2211840000.0;
+    const std::vector<double> exact = freqvec_get(fs, 16384);
+    struct Case {
+        double rate;
+        std::size_t expected;
+    };
+    const Case onExact[] = {{fs, 1}, {fs / 2, 2}, {fs / 6, 2}, {fs / 12, 4}, {fs / 48, 16}, {fs / 3, 1}, {0.0, 1}};
+    for (const Case& c : onExact)
+        EXPECT_EQ(castfReadStride(16384, c.rate, exact.data(), exact.size()), c.expected) << c.rate;
+    const std::vector<double> ends = freqvec_get(2211840001.0, 16384);
+    EXPECT_EQ(castfReadStride(16384, 2211840001.0 / 4, ends.data(), ends.size()), 4u);
+    EXPECT_EQ(castfReadStride(16384, 2211840001.0, ends.data(), ends.size()), 1u);
+    // Not a power of two: whole rows.
+    const std::vector<double> g96 = freqvec_get(96.0, 96);
+    EXPECT_EQ(castfReadStride(96, 48.0, g96.data(), g96.size()), 1u);
+    // In place: the analog rows at the converter rate.
+    EXPECT_TRUE(castfReadsInPlace(16384, fs, exact.data(), exact.size()));
+    EXPECT_TRUE(castfReadsInPlace(16384, 2211840001.0, ends.data(), ends.size()));
+    EXPECT_FALSE(castfReadsInPlace(16384, fs / 2, exact.data(), exact.size()));
+
+    // A compact row reads as the whole one through both readers.
+    castf whole = cast(16384, fs), compact = whole;
+    const double taps[] = {1, 2, 4, 2, 1};
+    RealDft dft(16384);
+    castfAppendRow(whole, stageRow(taps, 5, 16384, &dft), fs / 12);
+    compact = castfSingle(16384, fs / 12, stageRowEvery(taps, 5, 16384, 4, &dft), 4);
+    for (const std::vector<double>* g : {&exact, &ends}) {
+        const std::vector<double> a = castf_get(whole, *g), b = castf_get(compact, *g);
+        EXPECT_TRUE(sameBits(a.data(), b.data(), a.size()));
+        const std::vector<double> c = castf_get_ind(whole, *g, 1.0), d = castf_get_ind(compact, *g, 1.0);
+        EXPECT_TRUE(sameBits(c.data(), d.data(), c.size()));
+    }
+}
+
+TEST(CompleteResponses, DirectSumsEqualTheCascadeReads)
+{
+    // Receive: the path read as one compensated cascade.
+    for (double adc : {2211840000.0, 2211840001.0}) {
+        for (double position : {1.0, 2.0}) {
+            SCOPED_TRACE("receive " + std::to_string(adc) + " position " + std::to_string(int(position)));
+            quillon q = rxCase(position, "HighPower", "TIA", true);
+            q.converterRate_Hz = adc;
+            quillon viaCascade = q;
+            const RxPathResponses r = Rx_GenerateResponsesRx(viaCascade);
+            const RxCompensation c = Rx_GenerateFilterInternalRx(viaCascade, r);
+            const std::vector<double> expected = castf_get(c.compensatedPath, r.grid);
+            std::vector<double> response(16384, -1.0), frequency(16384, -1.0);
+            StageRowCache rows(false);
+            CompleteResponse out;
+            ASSERT_TRUE(Rx_CompleteResponseInto(q, rows, response.data(), frequency.data(), 16384, out));
+            EXPECT_EQ(out.points, 16384u);
+            EXPECT_EQ(out.designOk, c.designOk);
+            EXPECT_TRUE(sameBits(response.data(), expected.data(), expected.size()));
+            EXPECT_TRUE(sameBits(frequency.data(), r.grid.data(), r.grid.size()));
+            EXPECT_EQ(q.estimatedStopbandBin, viaCascade.estimatedStopbandBin);
+            // Buffers too short: nothing taken on.
+            EXPECT_FALSE(Rx_CompleteResponseInto(q, rows, response.data(), frequency.data(), 100, out));
+        }
+    }
+    // Transmit: chains whose narrow-band trail is the whole path or starts
+    // later, with and without each design.
+    const std::vector<double> chains[] = {{3, 1, 1, 2, 2, 2, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1},
+                                          {1, 2, 1, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                          {3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1}};
+    for (const std::vector<double>& chain : chains) {
+        for (int designs = 0; designs < 4; ++designs) {
+            SCOPED_TRACE("transmit designs " + std::to_string(designs));
+            quillon q = c_quillon_quillon();
+            q.converterRate_Hz = 552960000.0;
+            q.numPoints = 16384;
+            q.analogFilterCorner_Hz = 50e6;
+            q.rfChannelBandwidth_Hz = 5e6;
+            q.int3sinc3Select = 1.0;
+            q.isMagComp21Enabled = (designs & 1) ? 1.0 : 0.0;
+            q.designMagComp13 = (designs & 2) != 0;
+            q.stageFactors = chain;
+            quillon viaCascade = q;
+            TxPathResponses r = Tx_GenerateResponsesTx(viaCascade);
+            const TxFilter f21 = Tx_GenerateFilterInternalTx(viaCascade, r);
+            bool ok = f21.designOk;
+            if (viaCascade.designMagComp13) {
+                castf copy = r.whole;
+                const Tx13Filter f13 = b_Tx_GenerateFilterInternalTx(viaCascade, copy, r.grid);
+                double e = viaCascade.estimatedPassbandEdge_Hz.empty() ? 0.0 : viaCascade.estimatedPassbandEdge_Hz[0];
+                if (e == 0.0) e = 50e6;
+                const std::size_t w = static_cast<std::size_t>(std::floor(e / (552960000.0 / 16384)));
+                ok = ok && f13.designOk && rippleWithinLimit(pathRipple(f13.post13, r.grid, w));
+            }
+            const std::vector<double> expected = castf_get(r.whole, r.grid);
+            std::vector<double> response(16384), frequency(16384);
+            StageRowCache rows(false);
+            CompleteResponse out;
+            ASSERT_TRUE(Tx_CompleteResponseInto(q, rows, response.data(), frequency.data(), 16384, out));
+            EXPECT_EQ(out.designOk, ok);
+            EXPECT_TRUE(sameBits(response.data(), expected.data(), expected.size()));
+            EXPECT_EQ(q.estimatedPassbandEdge_Hz, viaCascade.estimatedPassbandEdge_Hz);
         }
     }
 }
