@@ -135,27 +135,16 @@ TALVIK_API void selvo_design_filter_rx(uint32_t analogCorner_Hz, uint32_t rfBand
                    rateHoldsBand(adcRate_Hz, decimation, compensationPosition == 1 ? 2 : 5, rfBandwidth_Hz)) {
             quillon q = rxRecord(analogCorner_Hz, rfBandwidth_Hz, adcRate_Hz, isHighPower, isTia, decimation, hb012,
                                  hb34, hb56, wblpf, compensationPosition, nbCompensationEnable);
-            // Only the compensated leading cascade is read, the analog rows
+            // Only the compensated leading path is read, the analog rows
             // only over the design's prefix.
             StageRowCache rows;
-            const RxPathResponses r = Rx_GenerateResponsesRx(q, rows, false);
-            const RxCompensation c = Rx_GenerateFilterInternalRx(q, r, kRxCompensatedLeading, &rows);
+            const RxDesignReading reading = Rx_DesignReading(q, rows);
+            const RxCompensation& c = reading.design;
             writeTaps(c.taps13, coef13, 13, coef13Size);
-            const std::size_t n = r.grid.size();
-            std::vector<double> gain(n);
-            castf_get_ind(c.compensatedLeading, r.grid.data(), n, c.compensatedLeading.stageCount, gain.data());
-            double lo = 0.0, hi = 0.0;
-            const bool haveGain = rangeSkippingNaN(gain.data(), n, lo, hi);
-            const double oob = haveGain ? hi : NAN;
+            const double oob = reading.outOfBandGain;
             if (outOfBandGain_dB) *outOfBandGain_dB = oob;
             const int8_t provisional = (std::isfinite(oob) && oob <= q.outOfBandLimit_dB) ? 0 : kGainFail;
-            const double bin = q.converterRate_Hz / q.numPoints;
-            const std::size_t w =
-                std::min(windowOf(firstOr(q.estimatedPassbandEdge_Hz, 0.0), bin, n, true), c.analogSum.size());
-            std::vector<double> total(w);
-            castfGetPrefix(c.compensatedLeading, r.grid.data(), n, w, total.data());
-            for (std::size_t i = 0; i < w; ++i) total[i] += c.analogSum[i];
-            const double ripple = rowRipple(total, w);
+            const double ripple = reading.ripple;
             if (passbandRipple_dB) *passbandRipple_dB = ripple;
             st = (!c.designOk || !within(ripple)) ? kRippleFail : provisional;
             if (st == 0) writeTaps(c.taps21, coef21, 21, coef21Size);

@@ -281,12 +281,12 @@ void castfAddPrefix(const castf& c, const double* f, std::size_t n, std::size_t 
         if (step == 0.0 || !addStageOnGrid(c, s, step, count, out)) addStage(c, s, f, count, out);
 }
 
-std::size_t castfReadStride(double pointCount, double rate, const double* f, std::size_t n)
+std::size_t castfReadStride(double pointCount, double rate, const double* f, std::size_t n, bool byRounding)
 {
     const std::size_t points = pointCountOf(pointCount);
     if (points == 0 || (points & (points - 1)) != 0 || n == 0) return 1;
     // On an exact grid the bins are (i m) mod N, so the power of two in m.
-    const double step = exactGridStep(f, n);
+    const double step = byRounding ? 0.0 : exactGridStep(f, n);
     if (step != 0.0 && std::isfinite(rate) && rate > 0.0) {
         const double span = step * static_cast<double>(points);
         const double mq = span / rate;

@@ -129,6 +129,58 @@ bool Rx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, 
     return true;
 }
 
+RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows)
+{
+    RxDesignReading out;
+    const std::size_t points = pointCountOf(q.numPoints);
+    if (points == 0) throw std::invalid_argument("model point count must be a whole number of 1 or more");
+    if (q.stageFactors.size() < 18) throw std::invalid_argument("a path needs 18 stage factors");
+    const double fs = q.converterRate_Hz;
+    const std::vector<double> grid = freqvec_get(fs, q.numPoints);
+    const double* f = grid.data();
+    const std::size_t n = grid.size();
+    const double* factors = q.stageFactors.data();
+    const std::vector<PlannedStage> stages = rxStagePlan(factors, fs, q.hb012, q.hb34, q.hb56, q.isWblpfEnabled);
+    const RxDesignPlan plan = rxDesignPlan(q, n);
+    RxCompensation& design = out.design;
+    design.rate = plan.rate;
+    if (plan.leadingPositions) {
+        const std::size_t leading = rxPresentAmong(factors, plan.leadingPositions);
+        const std::size_t prefix = plan.prefix;
+        const std::size_t window =
+            std::min(clampCount(std::ceil(q.estimatedPassbandEdge_Hz.at(0) / (fs / q.numPoints)), n), prefix);
+        std::vector<double> analog(prefix), adc(prefix);
+        AnalogPair::rx(isLowPower(q), isBiquad(q), fs, q.adcModelBandwidth_Hz, q.analogFilterCorner_Hz)
+            .evaluate(f, prefix, analog.data(), adc.data());
+        for (std::size_t i = 0; i < prefix; ++i) analog[i] += adc[i];
+        // The leading stages alone (the compensated leading path adds the
+        // filter to them), then with the analog rows for the design.
+        std::vector<double> lead(prefix, 0.0);
+        for (std::size_t k = 0; k < leading && k < stages.size(); ++k) {
+            const std::size_t g = castfReadStride(q.numPoints, stages[k].rate_Hz, f, n);
+            castfAddPrefix(castfSingle(q.numPoints, stages[k].rate_Hz, rows.row(stages[k].table, points, g), g), f,
+                           n, prefix, lead.data());
+        }
+        std::vector<double> h(prefix);
+        for (std::size_t i = 0; i < prefix; ++i) h[i] = lead[i] + analog[i];
+        rxDesignAgainst(q, plan, h.data(), n, design);
+
+        const std::vector<double>& taps = design.taps21;
+        const std::size_t g = std::min(castfReadStride(q.numPoints, design.rate, f, n),
+                                       castfReadStride(q.numPoints, design.rate, f, n, true));
+        const castf filter = castfSingle(q.numPoints, design.rate, rows.filterRow(taps, points, nullptr, g), g);
+        std::vector<double> gain(n);
+        castf_get_ind(filter, f, n, 1.0, gain.data());
+        double lo = 0.0, hi = 0.0;
+        out.outOfBandGain = rangeSkippingNaN(gain.data(), n, lo, hi) ? hi : NAN;
+        castfAddPrefix(filter, f, n, window, lead.data());
+        for (std::size_t i = 0; i < window; ++i) lead[i] += analog[i];
+        out.ripple = (window > 0 && rangeSkippingNaN(lead.data(), window, lo, hi)) ? hi - lo : NAN;
+    }
+    fixed13Of(q, design);
+    return out;
+}
+
 bool Tx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
                              std::size_t room, CompleteResponse& out)
 {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 
+#include "model/PathModels.h"
 #include "model/Quillon.h"
 
 namespace selvo {
@@ -25,6 +26,17 @@ struct CompleteResponse {
 // short: the caller then takes the general cascade.
 bool Rx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
                              std::size_t room, CompleteResponse& out);
+
+// The receive compensation design as its entry reads it: the leading
+// cascade and the analog rows over the design's prefix, the filter's row
+// over the grid for its out-of-band gain, and the ripple of the compensated
+// leading path up to the estimated edge.
+struct RxDesignReading {
+    RxCompensation design;  // taps, rates, designOk (no cascades, no analog sum)
+    double outOfBandGain = 0.0;  // NaN when no value was read
+    double ripple = 0.0;         // NaN when the window is empty or all NaN
+};
+RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows);
 
 // Transmit path with its compensation filters designed in (the 13-tap one
 // judged on the narrow-band trail, not part of the response). `designOk`

@@ -217,12 +217,25 @@ void rxDesignAgainst(quillon& q, const RxDesignPlan& plan, const double* h, std:
     if (design.ok) out.taps21 = quantiseCompensation(design.taps);
 }
 
+void fixed13Of(const quillon& q, RxCompensation& out)
+{
+    const std::vector<double>& f = q.stageFactors;
+    if (q.isMagComp13Enabled == 1.0 && f.size() > 10 && f[10] > 1.0) {
+        double t13[13];
+        if (fixed13TapFilter(f[10], t13)) {
+            double prod = 1.0;
+            for (int i = 0; i < 11; ++i) prod *= f[static_cast<std::size_t>(i)];
+            out.rate13 = q.converterRate_Hz / prod;
+            out.taps13.assign(t13, t13 + 13);
+            for (double& v : out.taps13) v *= 32768.0;
+        }
+    }
+}
+
 RxCompensation Rx_GenerateFilterInternalRx(quillon& q, const RxPathResponses& r, unsigned build, StageRowCache* rows)
 {
     RxCompensation out;
     const std::size_t n = r.grid.size();
-    const std::vector<double>& f = q.stageFactors;
-    const double fs = q.converterRate_Hz;
     const RxDesignPlan plan = rxDesignPlan(q, n);
     out.rate = plan.rate;
     const castf* lead = plan.leadingPositions == 2 ? &r.cascadeToPosition1
@@ -248,16 +261,7 @@ RxCompensation Rx_GenerateFilterInternalRx(quillon& q, const RxPathResponses& r,
         for (std::size_t i = 0; i < prefix; ++i) h[i] += out.analogSum[i];
         rxDesignAgainst(q, plan, h.data(), n, out);
     }
-    if (q.isMagComp13Enabled == 1.0 && f.size() > 10 && f[10] > 1.0) {
-        double t13[13];
-        if (fixed13TapFilter(f[10], t13)) {
-            double prod = 1.0;
-            for (int i = 0; i < 11; ++i) prod *= f[static_cast<std::size_t>(i)];
-            out.rate13 = fs / prod;
-            out.taps13.assign(t13, t13 + 13);
-            for (double& v : out.taps13) v *= 32768.0;
-        }
-    }
+    fixed13Of(q, out);
     if (build & kRxCompensatedPath) {
         out.compensatedPath = r.path;
         appendFilter(out.compensatedPath, out.taps21, out.rate, rows, false);

@@ -61,6 +61,9 @@ RxDesignPlan rxDesignPlan(quillon& q, std::size_t n);
 // n bins): stop-band estimate into q, taps21 and designOk into out.
 void rxDesignAgainst(quillon& q, const RxDesignPlan& plan, const double* h, std::size_t n, RxCompensation& out);
 
+// The fixed 13-tap filter of the record, when enabled: taps13 and rate13.
+void fixed13Of(const quillon& q, RxCompensation& out);
+
 // `analogSum` holds every grid point when the analog rows are built, else
 // the prefix the design and its ripple window read.
 RxCompensation Rx_GenerateFilterInternalRx(quillon& q, const RxPathResponses& r,
