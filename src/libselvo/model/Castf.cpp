@@ -249,7 +249,10 @@ bool addStageOnGrid(const castf& c, std::size_t k, double step, std::size_t n, d
     // Gathering pays only when more points are read than gathered (a short
     // window reads the row directly).
     if (m < 8 || n < len) {
-        for (std::size_t i = 0; i < n; ++i) out[i] += row[((i * m) & mask) >> shift];
+        if (gs == 1)
+            for (std::size_t i = 0; i < n; ++i) out[i] += row[(i * m) & mask];
+        else
+            for (std::size_t i = 0; i < n; ++i) out[i] += row[((i * m) & mask) >> shift];
         return true;
     }
     std::vector<double> gathered(len);
