@@ -236,6 +236,28 @@ std::size_t txWindow(const quillon& q, std::size_t n)
     return windowOf(e, q.converterRate_Hz / q.numPoints, n, false);
 }
 
+// The transmit designs through whole cascades, for grids the direct sums
+// do not take.
+TxDesignOutcome txDesignThroughCascades(quillon& q, StageRowCache& rows)
+{
+    TxDesignOutcome d;
+    TxPathResponses r = Tx_GenerateResponsesTx(q, rows);
+    const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r, &rows);
+    d.ok21 = f21.designOk;
+    d.taps21 = f21.taps;
+    const castf* post = &r.post;
+    Tx13Filter f13;
+    if (q.designMagComp13) {
+        f13 = b_Tx_GenerateFilterInternalTx(q, r.whole, r.grid, &rows);
+        d.ok13 = f13.designOk;
+        d.taps13 = f13.taps;
+        post = &f13.post13;
+        d.ripple13 = pathRipple(f13.post13, r.grid, txWindow(q, r.grid.size()));
+    }
+    d.ripple21 = pathRipple(*post, r.grid, txWindow(q, r.grid.size()));
+    return d;
+}
+
 // The transmit response through whole cascades, for grids the direct sum
 // does not take; true when the designs and the narrow-band ripple pass.
 bool txResponseThroughCascades(quillon& q, StageRowCache& rows, double* response, double* frequency)
@@ -277,24 +299,16 @@ TALVIK_API void selvo_design_filter_tx(uint32_t analogCorner_Hz, uint32_t rfBand
             quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
                                  design21, design13);
             StageRowCache rows;
-            TxPathResponses r = Tx_GenerateResponsesTx(q, rows);
-            const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r, &rows);
-            bool ok = f21.designOk;
-            const castf* post = &r.post;
-            Tx13Filter f13;
-            double ripple13 = -1.0;
+            TxDesignOutcome d = Tx_DesignReading(q, rows);
+            if (!d.direct) d = txDesignThroughCascades(q, rows);
+            const bool ok = d.ok21 && (!q.designMagComp13 || d.ok13);
             if (q.designMagComp13) {
-                f13 = b_Tx_GenerateFilterInternalTx(q, r.whole, r.grid, &rows);
-                ok = ok && f13.designOk;
-                if (f13.designOk) writeTaps(f13.taps, coef13, 13, coef13Size);
-                post = &f13.post13;
-                ripple13 = pathRipple(f13.post13, r.grid, txWindow(q, r.grid.size()));
-                if (ripple13_dB) *ripple13_dB = ripple13;
+                if (d.ok13) writeTaps(d.taps13, coef13, 13, coef13Size);
+                if (ripple13_dB) *ripple13_dB = d.ripple13;
             }
-            writeTaps(f21.taps, coef21, 21, coef21Size);
-            const double ripple21 = pathRipple(*post, r.grid, txWindow(q, r.grid.size()));
-            if (ripple21_dB) *ripple21_dB = ripple21;
-            const double judged = q.designMagComp13 ? ripple13 : ripple21;
+            writeTaps(d.taps21, coef21, 21, coef21Size);
+            if (ripple21_dB) *ripple21_dB = d.ripple21;
+            const double judged = q.designMagComp13 ? d.ripple13 : d.ripple21;
             st = (ok && within(judged)) ? 0 : kRippleFail;
         }
     } catch (...) {

@@ -78,6 +78,22 @@ bool gridInto(const quillon& q, double* frequency, std::size_t room, std::size_t
     return true;
 }
 
+// The transmit ripple window: the last design's pass-band edge, or 50 MHz
+// when none was estimated.
+std::size_t rippleWindow(const quillon& q, std::size_t n)
+{
+    double e = q.estimatedPassbandEdge_Hz.empty() ? 0.0 : q.estimatedPassbandEdge_Hz[0];
+    if (e == 0.0) e = 50000000.0;
+    return clampCount(std::floor(e / (q.converterRate_Hz / q.numPoints)), n);
+}
+
+// Largest minus smallest of v[0 .. n-1], NaN skipped; NaN when none is left.
+double rangeOf(const double* v, std::size_t n)
+{
+    double lo = 0.0, hi = 0.0;
+    return (n > 0 && rangeSkippingNaN(v, n, lo, hi)) ? hi - lo : NAN;
+}
+
 }  // namespace
 
 bool Rx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
@@ -181,14 +197,16 @@ RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows)
     return out;
 }
 
-bool Tx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
-                             std::size_t room, CompleteResponse& out)
+namespace {
+
+// The transmit path summed into `response` (n points of the grid f, the
+// record's point count), both designs on the way. `postRipple`: also the
+// ripple of the path after the 21-tap filter when no 13-tap one is designed.
+void txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, double* response, bool postRipple,
+           TxDesignOutcome& out)
 {
-    std::size_t points = 0;
-    if (!gridInto(q, frequency, room, points)) return false;
+    const std::size_t points = n;
     const double fs = q.converterRate_Hz;
-    const double* f = frequency;
-    const std::size_t n = points;
     const std::vector<double>& factors = q.stageFactors;
     const std::vector<PlannedStage> stages = txStagePlan(factors.data(), fs, q.isWblpfEnabled, q.int3sinc3Select);
     const std::size_t count = stages.size();
@@ -203,7 +221,8 @@ bool Tx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, 
         if (stages[k].slot >= 16) postRate[k] = posts == 1 ? fs : stages[k].rate_Hz;
     const bool design21 = q.isMagComp21Enabled == 1.0;
     const bool design13 = q.designMagComp13;
-    std::vector<double> post(design21 ? n : 0, 0.0);
+    const bool keepPost = design21 || (postRipple && !design13);
+    std::vector<double> post(keepPost ? n : 0, 0.0);
 
     // The narrow-band trail: the last entries of stages, DAC, baseband and
     // the 21-tap filter when it is designed. Which ones depends on that
@@ -233,19 +252,19 @@ bool Tx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, 
     for (std::size_t i = 0; i < n; ++i) response[i] = 0.0;
     for (std::size_t k = 0; k < count; ++k) {
         std::size_t g = castfReadStride(q.numPoints, stages[k].rate_Hz, f, n);
-        if (postRate[k] != 0.0 && design21) g = std::min(g, castfReadStride(q.numPoints, postRate[k], f, n));
+        if (postRate[k] != 0.0 && keepPost) g = std::min(g, castfReadStride(q.numPoints, postRate[k], f, n));
         const StageRow row = rows.row(stages[k].table, points, g);
         const castf one = castfSingle(q.numPoints, stages[k].rate_Hz, row, g);
         castfAddPrefix(one, f, n, n, response);
         if (!trail13.empty() && k >= trailFrom) castfAddPrefix(one, f, n, n, trail13.data());
         if (splitTrail && k >= start0) castfAddPrefix(one, f, n, n, trailNo21.data());
-        if (postRate[k] != 0.0 && design21)
+        if (postRate[k] != 0.0 && keepPost)
             castfAddPrefix(castfSingle(q.numPoints, postRate[k], row, g), f, n, n, post.data());
     }
     const AnalogPair analog = AnalogPair::tx(fs, q.analogFilterCorner_Hz);
     {
         std::vector<Target> t{{response, n}};
-        if (design21) t.push_back({post.data(), n});
+        if (keepPost) t.push_back({post.data(), n});
         // DAC and baseband are always within the trail (it takes two or more).
         if (!trail13.empty()) t.push_back({trail13.data(), n});
         if (splitTrail) t.push_back({trailNo21.data(), n});
@@ -258,49 +277,77 @@ bool Tx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, 
         }
     }
 
-    bool ok = true;
     bool appended = false;
+    double rate21 = 0.0;
     if (design21) {
-        const double rate = fs / (factors[1] * factors[0]);
-        const CompensationDesign d = FilterDesigner_DesignCompensa(q, post.data(), n, rate, 21);
-        std::vector<double>().swap(post);
+        rate21 = fs / (factors[1] * factors[0]);
+        const CompensationDesign d = FilterDesigner_DesignCompensa(q, post.data(), n, rate21, 21);
+        if (!postRipple) std::vector<double>().swap(post);
         if (!d.ok) {
-            ok = false;
+            out.ok21 = false;
         } else {
-            const std::vector<double> taps = quantiseCompensation(d.taps);
-            const std::size_t g = castfReadStride(q.numPoints, rate, f, n);
-            const castf one = castfSingle(q.numPoints, rate, rows.filterRow(taps, points, nullptr, g), g);
+            out.taps21 = quantiseCompensation(d.taps);
+            const std::size_t g = castfReadStride(q.numPoints, rate21, f, n);
+            const castf one = castfSingle(q.numPoints, rate21, rows.filterRow(out.taps21, points, nullptr, g), g);
             castfAddPrefix(one, f, n, n, response);
             if (!trail13.empty()) castfAddPrefix(one, f, n, n, trail13.data());
             appended = true;
         }
     }
-    bool rippleOk = true;
     if (design13) {
         // The trail as the filter's outcome left it.
         const bool whole = (appended ? start21 : start0) == 0;
         const double* h = whole ? response : (appended || !splitTrail ? trail13.data() : trailNo21.data());
         const CompensationDesign d = FilterDesigner_DesignCompensa(q, h, n, rate13, 13);
-        std::size_t w = 0;
-        {
-            double e = q.estimatedPassbandEdge_Hz.empty() ? 0.0 : q.estimatedPassbandEdge_Hz[0];
-            if (e == 0.0) e = 50000000.0;
-            w = clampCount(std::floor(e / (fs / q.numPoints)), n);
-        }
+        const std::size_t w = rippleWindow(q, n);
         std::vector<double> judged(h, h + w);
+        out.ok13 = d.ok;
         if (d.ok) {
-            const std::vector<double> taps = quantiseCompensation(d.taps);
-            addFilterResponse(taps.data(), taps.size(), rate13, rows, q.numPoints, f, w, judged.data());
+            out.taps13 = quantiseCompensation(d.taps);
+            addFilterResponse(out.taps13.data(), out.taps13.size(), rate13, rows, q.numPoints, f, w, judged.data());
         }
-        ok = ok && d.ok;
-        double lo = 0.0, hi = 0.0;
-        const double ripple = (w > 0 && rangeSkippingNaN(judged.data(), w, lo, hi)) ? hi - lo : NAN;
-        rippleOk = rippleWithinLimit(ripple);
+        out.ripple13 = rangeOf(judged.data(), w);
+        out.ripple21 = out.ripple13;
+    } else if (postRipple) {
+        // The path after the 21-tap filter: its stages, DAC, baseband, the filter.
+        const std::size_t w = rippleWindow(q, n);
+        post.resize(w);
+        if (appended) addFilterResponse(out.taps21.data(), out.taps21.size(), rate21, rows, q.numPoints, f, w, post.data());
+        out.ripple21 = rangeOf(post.data(), w);
     }
-    out.designOk = ok && rippleOk;
-    out.points = n;
+}
+
+}  // namespace
+
+TxDesignOutcome Tx_DesignReading(quillon& q, StageRowCache& rows)
+{
+    TxDesignOutcome out;
+    const std::size_t points = pointCountOf(q.numPoints);
+    if (points == 0) throw std::invalid_argument("model point count must be a whole number of 1 or more");
+    if (q.stageFactors.size() < 18) throw std::invalid_argument("a path needs 18 stage factors");
+    const std::vector<double> grid = freqvec_get(q.converterRate_Hz, q.numPoints);
+    if (grid.size() != points) {
+        out.direct = false;
+        return out;
+    }
+    std::vector<double> response(points);
+    txRun(q, rows, grid.data(), points, response.data(), true, out);
+    return out;
+}
+
+bool Tx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
+                             std::size_t room, CompleteResponse& out)
+{
+    std::size_t points = 0;
+    if (!gridInto(q, frequency, room, points)) return false;
+    TxDesignOutcome run;
+    txRun(q, rows, frequency, points, response, false, run);
+    out.designOk = run.ok21 && (!q.designMagComp13 || run.ok13) && (!q.designMagComp13 || rippleWithinLimit(run.ripple13));
+    out.points = points;
     return true;
 }
+
+
 
 void addFilterResponse(const double* taps, std::size_t count, double rate, StageRowCache& rows, double pointCount,
                        const double* f, std::size_t n, double* out)

@@ -6,7 +6,9 @@
 // bins its stage reads), added and let go, so a response costs the two
 // buffers, one row and a plan. Values are those of the cascade read.
 
+#include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "model/PathModels.h"
 #include "model/Quillon.h"
@@ -37,6 +39,18 @@ struct RxDesignReading {
     double ripple = 0.0;         // NaN when the window is empty or all NaN
 };
 RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows);
+
+// The transmit compensation designs as their entry reads them.
+struct TxDesignOutcome {
+    bool direct = true;  // false: the grid does not hold the point count (nothing done)
+    bool ok21 = true;    // false: a 21-tap design was attempted and failed
+    std::vector<double> taps21{0.0, 0.0};
+    bool ok13 = false;
+    std::vector<double> taps13;
+    double ripple13 = -1.0;  // narrow-band trail with its filter; -1 when not designed
+    double ripple21 = NAN;   // the judged path: the narrow-band one when designed
+};
+TxDesignOutcome Tx_DesignReading(quillon& q, StageRowCache& rows);
 
 // Transmit path with its compensation filters designed in (the 13-tap one
 // judged on the narrow-band trail, not part of the response). `designOk`

@@ -280,17 +280,36 @@ TEST(CompleteResponses, DirectSumsEqualTheCascadeReads)
             q.isMagComp21Enabled = (designs & 1) ? 1.0 : 0.0;
             q.designMagComp13 = (designs & 2) != 0;
             q.stageFactors = chain;
-            quillon viaCascade = q;
+            quillon viaCascade = q, designed = q;
             TxPathResponses r = Tx_GenerateResponsesTx(viaCascade);
             const TxFilter f21 = Tx_GenerateFilterInternalTx(viaCascade, r);
             bool ok = f21.designOk;
+            Tx13Filter f13;
+            const castf* judged = &r.post;
             if (viaCascade.designMagComp13) {
                 castf copy = r.whole;
-                const Tx13Filter f13 = b_Tx_GenerateFilterInternalTx(viaCascade, copy, r.grid);
-                double e = viaCascade.estimatedPassbandEdge_Hz.empty() ? 0.0 : viaCascade.estimatedPassbandEdge_Hz[0];
-                if (e == 0.0) e = 50e6;
-                const std::size_t w = static_cast<std::size_t>(std::floor(e / (552960000.0 / 16384)));
-                ok = ok && f13.designOk && rippleWithinLimit(pathRipple(f13.post13, r.grid, w));
+                f13 = b_Tx_GenerateFilterInternalTx(viaCascade, copy, r.grid);
+                judged = &f13.post13;
+            }
+            double e = viaCascade.estimatedPassbandEdge_Hz.empty() ? 0.0 : viaCascade.estimatedPassbandEdge_Hz[0];
+            if (e == 0.0) e = 50e6;
+            const std::size_t w = static_cast<std::size_t>(std::floor(e / (552960000.0 / 16384)));
+            const double ripple = pathRipple(*judged, r.grid, w);
+            if (viaCascade.designMagComp13) ok = ok && f13.designOk && rippleWithinLimit(ripple);
+
+            // The design entry's reading: taps and the judged ripple to the bit.
+            StageRowCache designRows;
+            const TxDesignOutcome d = Tx_DesignReading(designed, designRows);
+            EXPECT_TRUE(d.direct);
+            EXPECT_EQ(d.ok21, f21.designOk);
+            EXPECT_EQ(d.taps21, f21.taps);
+            EXPECT_TRUE(sameBits(&d.ripple21, &ripple, 1));
+            if (viaCascade.designMagComp13) {
+                EXPECT_EQ(d.ok13, f13.designOk);
+                EXPECT_EQ(d.taps13, f13.taps);
+                EXPECT_TRUE(sameBits(&d.ripple13, &ripple, 1));
+            } else {
+                EXPECT_EQ(d.ripple13, -1.0);
             }
             const std::vector<double> expected = castf_get(r.whole, r.grid);
             std::vector<double> response(16384), frequency(16384);
