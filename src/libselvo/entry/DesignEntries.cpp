@@ -15,8 +15,10 @@
 #include "model/PathModels.h"
 #include "model/PfirDesigner.h"
 #include "model/Compensation.h"
+#include "model/CompleteResponses.h"
 #include "model/Quillon.h"
 #include "model/Rounding.h"
+#include "model/StageRowCache.h"
 #include "selvo/filter_designer.h"
 
 using namespace selvo;
@@ -133,23 +135,16 @@ TALVIK_API void selvo_design_filter_rx(uint32_t analogCorner_Hz, uint32_t rfBand
                    rateHoldsBand(adcRate_Hz, decimation, compensationPosition == 1 ? 2 : 5, rfBandwidth_Hz)) {
             quillon q = rxRecord(analogCorner_Hz, rfBandwidth_Hz, adcRate_Hz, isHighPower, isTia, decimation, hb012,
                                  hb34, hb56, wblpf, compensationPosition, nbCompensationEnable);
-            RealDft dft(kDesignPoints);
-            const RxPathResponses r = Rx_GenerateResponsesRx(q, &dft);
-            const RxCompensation c = Rx_GenerateFilterInternalRx(q, r);
+            // Only the compensated leading path is read, the analog rows
+            // only over the design's prefix.
+            StageRowCache rows;
+            const RxDesignReading reading = Rx_DesignReading(q, rows);
+            const RxCompensation& c = reading.design;
             writeTaps(c.taps13, coef13, 13, coef13Size);
-            const std::size_t n = r.grid.size();
-            std::vector<double> total(n), gain(n);
-            castf_get(c.compensatedLeading, r.grid.data(), n, total.data());
-            for (std::size_t i = 0; i < n; ++i) total[i] += c.analogSum[i];
-            castf_get_ind(c.compensatedLeading, r.grid.data(), n, c.compensatedLeading.stageCount, gain.data());
-            double lo = 0.0, hi = 0.0;
-            const bool haveGain = rangeSkippingNaN(gain.data(), n, lo, hi);
-            const double oob = haveGain ? hi : NAN;
+            const double oob = reading.outOfBandGain;
             if (outOfBandGain_dB) *outOfBandGain_dB = oob;
             const int8_t provisional = (std::isfinite(oob) && oob <= q.outOfBandLimit_dB) ? 0 : kGainFail;
-            const double bin = q.converterRate_Hz / q.numPoints;
-            const std::size_t w = windowOf(firstOr(q.estimatedPassbandEdge_Hz, 0.0), bin, n, true);
-            const double ripple = rowRipple(total, w);
+            const double ripple = reading.ripple;
             if (passbandRipple_dB) *passbandRipple_dB = ripple;
             st = (!c.designOk || !within(ripple)) ? kRippleFail : provisional;
             if (st == 0) writeTaps(c.taps21, coef21, 21, coef21Size);
@@ -179,15 +174,31 @@ TALVIK_API void selvo_complete_response_rx(uint32_t analogCorner_Hz, uint32_t rf
             quillon q = rxRecord(analogCorner_Hz, rfBandwidth_Hz, adcRate_Hz, isHighPower, isTia, decimation, hb012,
                                  hb34, hb56, wblpf, compensationPosition, nbCompensationEnable);
             q.numPoints = static_cast<double>(kResponsePoints);
-            RealDft dft(kResponsePoints);
-            RxPathResponses r = Rx_GenerateResponsesRx(q, &dft);
-            const RxCompensation c = Rx_GenerateFilterInternalRx(q, r);
-            const std::size_t n = r.grid.size() < kResponsePoints ? r.grid.size() : kResponsePoints;
-            castf_get(c.compensatedPath, r.grid.data(), n, response);
-            std::memcpy(frequency, r.grid.data(), n * sizeof(double));
+            // Rows live while a cascade holds them; the design reads the
+            // analog rows over its prefix before the whole rows are built.
+            StageRowCache rows(false);
+            CompleteResponse c;
+            std::size_t n = 0;
+            if (Rx_CompleteResponseInto(q, rows, response, frequency, kResponsePoints, c)) {
+                n = c.points;
+            } else {
+                RxPathResponses r = Rx_GenerateResponsesRx(q, rows, false);
+                RxCompensation comp = Rx_GenerateFilterInternalRx(q, r, 0, &rows);
+                std::vector<double>().swap(comp.analogSum);
+                r.cascadeToPosition1 = castf();
+                r.cascadeToPosition2 = castf();
+                Rx_BuildAnalogRows(q, r);
+                castf& path = r.path;
+                castfappend(path, comp.taps21.data(), comp.taps21.size(), comp.rate, rows);
+                n = r.grid.size() < kResponsePoints ? r.grid.size() : kResponsePoints;
+                castf_get(path, r.grid.data(), n, response);
+                std::memcpy(frequency, r.grid.data(), n * sizeof(double));
+                c.designOk = comp.designOk;
+            }
             const double bin = q.converterRate_Hz / q.numPoints;
-            std::vector<double> head(response, response + n);
-            const double ripple = rowRipple(head, windowOf(rfBandwidth_Hz / 2.0, bin, n, true));
+            double lo = 0.0, hi = 0.0;
+            const std::size_t w = windowOf(rfBandwidth_Hz / 2.0, bin, n, true);
+            const double ripple = (w > 0 && rangeSkippingNaN(response, w, lo, hi)) ? hi - lo : NAN;
             st = (c.designOk && within(ripple)) ? 0 : kRippleFail;
         }
     } catch (...) {
@@ -225,6 +236,48 @@ std::size_t txWindow(const quillon& q, std::size_t n)
     return windowOf(e, q.converterRate_Hz / q.numPoints, n, false);
 }
 
+// The transmit designs through whole cascades, for grids the direct sums
+// do not take.
+TxDesignOutcome txDesignThroughCascades(quillon& q, StageRowCache& rows)
+{
+    TxDesignOutcome d;
+    TxPathResponses r = Tx_GenerateResponsesTx(q, rows);
+    const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r, &rows);
+    d.ok21 = f21.designOk;
+    d.taps21 = f21.taps;
+    const castf* post = &r.post;
+    Tx13Filter f13;
+    if (q.designMagComp13) {
+        f13 = b_Tx_GenerateFilterInternalTx(q, r.whole, r.grid, &rows);
+        d.ok13 = f13.designOk;
+        d.taps13 = f13.taps;
+        post = &f13.post13;
+        d.ripple13 = pathRipple(f13.post13, r.grid, txWindow(q, r.grid.size()));
+    }
+    d.ripple21 = pathRipple(*post, r.grid, txWindow(q, r.grid.size()));
+    return d;
+}
+
+// The transmit response through whole cascades, for grids the direct sum
+// does not take; true when the designs and the narrow-band ripple pass.
+bool txResponseThroughCascades(quillon& q, StageRowCache& rows, double* response, double* frequency)
+{
+    TxPathResponses r = Tx_GenerateResponsesTx(q, rows);
+    const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r, &rows);
+    bool ok = f21.designOk;
+    bool rippleOk = true;
+    if (q.designMagComp13) {
+        castf copy = r.whole;  // rows are shared, not copied
+        const Tx13Filter f13 = b_Tx_GenerateFilterInternalTx(q, copy, r.grid, &rows);
+        ok = ok && f13.designOk;
+        rippleOk = within(pathRipple(f13.post13, r.grid, txWindow(q, r.grid.size())));
+    }
+    const std::size_t n = r.grid.size() < kResponsePoints ? r.grid.size() : kResponsePoints;
+    castf_get(r.whole, r.grid.data(), n, response);
+    std::memcpy(frequency, r.grid.data(), n * sizeof(double));
+    return ok && rippleOk;
+}
+
 }  // namespace
 
 TALVIK_API void selvo_design_filter_tx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
@@ -245,25 +298,17 @@ TALVIK_API void selvo_design_filter_tx(uint32_t analogCorner_Hz, uint32_t rfBand
         if (dacRate_Hz != 0 && !anyZero(interpolation) && rateHoldsBand(dacRate_Hz, interpolation, 2, rfBandwidth_Hz)) {
             quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
                                  design21, design13);
-            RealDft dft(kDesignPoints);
-            TxPathResponses r = Tx_GenerateResponsesTx(q, &dft);
-            const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r);
-            bool ok = f21.designOk;
-            const castf* post = &r.post;
-            Tx13Filter f13;
-            double ripple13 = -1.0;
+            StageRowCache rows;
+            TxDesignOutcome d = Tx_DesignReading(q, rows);
+            if (!d.direct) d = txDesignThroughCascades(q, rows);
+            const bool ok = d.ok21 && (!q.designMagComp13 || d.ok13);
             if (q.designMagComp13) {
-                f13 = b_Tx_GenerateFilterInternalTx(q, r.whole, r.grid);
-                ok = ok && f13.designOk;
-                if (f13.designOk) writeTaps(f13.taps, coef13, 13, coef13Size);
-                post = &f13.post13;
-                ripple13 = pathRipple(f13.post13, r.grid, txWindow(q, r.grid.size()));
-                if (ripple13_dB) *ripple13_dB = ripple13;
+                if (d.ok13) writeTaps(d.taps13, coef13, 13, coef13Size);
+                if (ripple13_dB) *ripple13_dB = d.ripple13;
             }
-            writeTaps(f21.taps, coef21, 21, coef21Size);
-            const double ripple21 = pathRipple(*post, r.grid, txWindow(q, r.grid.size()));
-            if (ripple21_dB) *ripple21_dB = ripple21;
-            const double judged = q.designMagComp13 ? ripple13 : ripple21;
+            writeTaps(d.taps21, coef21, 21, coef21Size);
+            if (ripple21_dB) *ripple21_dB = d.ripple21;
+            const double judged = q.designMagComp13 ? d.ripple13 : d.ripple21;
             st = (ok && within(judged)) ? 0 : kRippleFail;
         }
     } catch (...) {
@@ -286,21 +331,12 @@ TALVIK_API void selvo_complete_response_tx(uint32_t analogCorner_Hz, uint32_t rf
             quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
                                  design21, design13);
             q.numPoints = static_cast<double>(kResponsePoints);
-            RealDft dft(kResponsePoints);
-            TxPathResponses r = Tx_GenerateResponsesTx(q, &dft);
-            const TxFilter f21 = Tx_GenerateFilterInternalTx(q, r);
-            bool ok = f21.designOk;
-            bool rippleOk = true;
-            if (q.designMagComp13) {
-                castf copy = r.whole;  // rows are shared, not copied
-                const Tx13Filter f13 = b_Tx_GenerateFilterInternalTx(q, copy, r.grid);
-                ok = ok && f13.designOk;
-                rippleOk = within(pathRipple(f13.post13, r.grid, txWindow(q, r.grid.size())));
-            }
-            const std::size_t n = r.grid.size() < kResponsePoints ? r.grid.size() : kResponsePoints;
-            castf_get(r.whole, r.grid.data(), n, response);
-            std::memcpy(frequency, r.grid.data(), n * sizeof(double));
-            st = (ok && rippleOk) ? 0 : kRippleFail;
+            StageRowCache rows(false);
+            CompleteResponse direct;
+            const bool ok = Tx_CompleteResponseInto(q, rows, response, frequency, kResponsePoints, direct)
+                                ? direct.designOk
+                                : txResponseThroughCascades(q, rows, response, frequency);
+            st = ok ? 0 : kRippleFail;
         }
     } catch (...) {
         st = kRippleFail;
@@ -450,8 +486,8 @@ TALVIK_API void selvo_design_filter_pfir_rx(uint32_t analogCorner_Hz, uint32_t r
             out.withPfir = withPfir_dB;
             out.withoutPfir = withoutPfir_dB;
             out.frequency = frequency_Hz;
-            RealDft dft(kResponsePoints);
-            PFIRDesigner_DesignRXPFIR(p, out, &dft);
+            StageRowCache rows(false);
+            PFIRDesigner_DesignRXPFIR(p, out, &rows);
             std::memcpy(coef, out.coef, sizeof out.coef);
             *passbandRipple_dB = out.ripple;
             st = within(out.ripple) ? 0 : 1;
@@ -500,16 +536,16 @@ TALVIK_API void selvo_validate_path_tx(uint32_t analogCorner_Hz, uint32_t rfBand
             quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
                                  compensationEnable, isNarrowband);
             q.numPoints = static_cast<double>(searchGrid ? 524288 : kDesignPoints);
-            RealDft dft(static_cast<std::size_t>(q.numPoints));
-            TxPathResponses r = Tx_GenerateResponsesTx(q, &dft);
+            StageRowCache rows;
+            TxPathResponses r = Tx_GenerateResponsesTx(q, rows);
             const std::size_t n = r.grid.size();
             if (q.isMagComp21Enabled == 1.0) {
                 double t21[21];
                 for (int i = 0; i < 21; ++i) t21[i] = coef21[i];
                 const double rate = static_cast<double>(dacRate_Hz) /
                                     static_cast<double>(static_cast<uint32_t>(interpolation[0]) * interpolation[1]);
-                b_castfappend(r.whole, t21, 21, rate, &dft);
-                b_castfappend(r.post, t21, 21, rate, &dft);
+                b_castfappend(r.whole, t21, 21, rate, rows);
+                b_castfappend(r.post, t21, 21, rate, rows);
             }
             const castf* judged = &r.post;
             castf narrow;
@@ -524,7 +560,7 @@ TALVIK_API void selvo_validate_path_tx(uint32_t analogCorner_Hz, uint32_t rfBand
                 q.estimatedStopbandBin = e.hasStopband ? e.stopbandBin : 0.0;
                 double t13[13];
                 for (int i = 0; i < 13; ++i) t13[i] = coef13[i];
-                b_castfappend(narrow, t13, 13, rate13, &dft);
+                b_castfappend(narrow, t13, 13, rate13, rows);
                 nbRipple = pathRipple(narrow, r.grid, txWindow(q, n));
                 judged = &narrow;
             }

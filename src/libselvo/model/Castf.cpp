@@ -5,6 +5,7 @@
 
 #include "model/Dft.h"
 #include "model/Rounding.h"
+#include "model/StageRowCache.h"
 
 namespace selvo {
 
@@ -53,19 +54,46 @@ inline std::size_t binOf(double f, double rate, std::size_t n)
     return j < n - 1 ? j : n - 1;
 }
 
+std::size_t strideOf(const castf& c, std::size_t k)
+{
+    return k < c.stageStride.size() && c.stageStride[k] > 1 ? c.stageStride[k] : 1;
+}
+
+// The row holds the values the stage needs: whole, or every g-th bin.
+bool rowHolds(const StageRow& rowp, std::size_t points, std::size_t g)
+{
+    return rowp && points != 0 && points % g == 0 && rowp->size() >= points / g;
+}
+
+unsigned log2Of(std::size_t g)
+{
+    unsigned s = 0;
+    while ((std::size_t{1} << s) < g) ++s;
+    return s;
+}
+
 void addStage(const castf& c, std::size_t k, const double* f, std::size_t n, double* out)
 {
     const std::size_t points = pointCountOf(c.pointCount);
     const double rate = c.stageRate_Hz.at(k);
     const StageRow& rowp = c.stageResponse_dB.at(k);
-    if (points == 0 || !rowp || rowp->size() < points || !std::isfinite(rate) || rate == 0.0) {
+    const std::size_t g = strideOf(c, k);
+    if (!rowHolds(rowp, points, g) || !std::isfinite(rate) || rate == 0.0) {
         for (std::size_t i = 0; i < n; ++i) out[i] = NAN;
         return;
     }
     const double* row = rowp->data();
+    if (g == 1) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t b = binOf(f[i], rate, points);
+            out[i] += (b < points) ? row[b] : NAN;
+        }
+        return;
+    }
+    const unsigned shift = log2Of(g);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t b = binOf(f[i], rate, points);
-        out[i] += (b < points) ? row[b] : NAN;
+        out[i] += (b < points && (b & (g - 1)) == 0) ? row[b >> shift] : NAN;
     }
 }
 
@@ -91,6 +119,11 @@ castf cast(double pointCount, double rate_Hz)
 
 StageRow stageRow(const double* taps, std::size_t count, std::size_t n, RealDft* dft)
 {
+    return stageRowEvery(taps, count, n, 1, dft);
+}
+
+StageRow stageRowEvery(const double* taps, std::size_t count, std::size_t n, std::size_t g, RealDft* dft)
+{
     double s = 0.0;
     for (std::size_t i = 0; i < count; ++i) s += taps[i];
     std::vector<double> norm(taps, taps + count);
@@ -100,12 +133,24 @@ StageRow stageRow(const double* taps, std::size_t count, std::size_t n, RealDft*
         own = std::make_unique<RealDft>(n);
         dft = own.get();
     }
-    auto row = std::make_shared<std::vector<double>>(newRow(n));
-    dft->magnitudeDb(norm.data(), norm.size(), row->data());
+    if (g < 1 || n % g != 0) throw std::invalid_argument("row stride does not divide the point count");
+    auto row = std::make_shared<std::vector<double>>(newRow(n / g));
+    dft->magnitudeDbEvery(norm.data(), norm.size(), g, row->data());
     return row;
 }
 
 void castfAppendRow(castf& c, StageRow row, double rate_Hz) { appendTo(c, std::move(row), rate_Hz); }
+
+castf castfSingle(double pointCount, double rate_Hz, StageRow row, std::size_t stride)
+{
+    castf c;
+    c.pointCount = pointCount;
+    c.stageCount = 1.0;
+    c.stageRate_Hz.assign(1, rate_Hz);
+    c.stageResponse_dB.assign(1, std::move(row));
+    c.stageStride.assign(1, stride);
+    return c;
+}
 
 void castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, RealDft* dft)
 {
@@ -116,6 +161,21 @@ void castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz
 void b_castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, RealDft* dft)
 {
     StageRow row = stageRow(taps, count, requirePoints(c), dft);
+    if (c.stageCount == 0.0)
+        startWith(c, std::move(row), rate_Hz);
+    else
+        appendTo(c, std::move(row), rate_Hz);
+}
+
+void castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, StageRowCache& rows)
+{
+    if (count < 1 || count > 21) throw std::invalid_argument("castfappend takes 1 to 21 taps");
+    appendTo(c, rows.filterRow(taps, count, requirePoints(c)), rate_Hz);
+}
+
+void b_castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, StageRowCache& rows)
+{
+    StageRow row = rows.filterRow(taps, count, requirePoints(c));
     if (c.stageCount == 0.0)
         startWith(c, std::move(row), rate_Hz);
     else
@@ -167,7 +227,8 @@ bool addStageOnGrid(const castf& c, std::size_t k, double step, std::size_t n, d
     if (points == 0 || (points & (points - 1)) != 0) return false;
     const double rate = c.stageRate_Hz.at(k);
     const StageRow& rowp = c.stageResponse_dB.at(k);
-    if (!rowp || rowp->size() < points || !std::isfinite(rate) || !(rate > 0.0)) return false;
+    const std::size_t gs = strideOf(c, k);
+    if (!rowHolds(rowp, points, gs) || !std::isfinite(rate) || !(rate > 0.0)) return false;
     const double span = step * static_cast<double>(points);  // exact: N is a power of two
     const double mq = span / rate;
     if (!(mq >= 1.0) || mq > 1.0e9 || std::floor(mq) != mq) return false;
@@ -177,29 +238,92 @@ bool addStageOnGrid(const castf& c, std::size_t k, double step, std::size_t n, d
     const double* row = rowp->data();
     std::size_t g = 1;
     while ((m % (2 * g)) == 0 && 2 * g <= points) g *= 2;
+    if (g % gs != 0) return false;  // a compact row not made for this read
+    const unsigned shift = log2Of(gs);
     const std::size_t len = points / g, odd = m / g, smask = len - 1;
+    // A compact row read at stride g/gs is already the gathered row when gs = g.
+    if (gs == g && gs > 1) {
+        for (std::size_t i = 0; i < n; ++i) out[i] += row[(i * odd) & smask];
+        return true;
+    }
     // Gathering pays only when more points are read than gathered (a short
     // window reads the row directly).
     if (m < 8 || n < len) {
-        for (std::size_t i = 0; i < n; ++i) out[i] += row[(i * m) & mask];
+        if (gs == 1)
+            for (std::size_t i = 0; i < n; ++i) out[i] += row[(i * m) & mask];
+        else
+            for (std::size_t i = 0; i < n; ++i) out[i] += row[((i * m) & mask) >> shift];
         return true;
     }
     std::vector<double> gathered(len);
-    for (std::size_t t = 0; t < len; ++t) gathered[t] = row[t * g];
+    for (std::size_t t = 0; t < len; ++t) gathered[t] = row[(t * g) >> shift];
     for (std::size_t i = 0; i < n; ++i) out[i] += gathered[(i * odd) & smask];
     return true;
 }
 
 }  // namespace
 
-void castf_get(const castf& c, const double* f, std::size_t n, double* out)
+void castf_get(const castf& c, const double* f, std::size_t n, double* out) { castfGetPrefix(c, f, n, n, out); }
+
+void castfGetPrefix(const castf& c, const double* f, std::size_t n, std::size_t count, double* out)
 {
-    for (std::size_t i = 0; i < n; ++i) out[i] = 0.0;
+    if (count > n) count = n;
+    for (std::size_t i = 0; i < count; ++i) out[i] = 0.0;
+    castfAddPrefix(c, f, n, count, out);
+}
+
+void castfAddPrefix(const castf& c, const double* f, std::size_t n, std::size_t count, double* out)
+{
+    if (count > n) count = n;
     const std::size_t k = castfStages(c);
     if (k == 0) return;
+    // Whether the grid is exact is a property of the whole grid, so a prefix
+    // is read the way the whole would be.
     const double step = exactGridStep(f, n);
     for (std::size_t s = 0; s < k; ++s)
-        if (step == 0.0 || !addStageOnGrid(c, s, step, n, out)) addStage(c, s, f, n, out);
+        if (step == 0.0 || !addStageOnGrid(c, s, step, count, out)) addStage(c, s, f, count, out);
+}
+
+std::size_t castfReadStride(double pointCount, double rate, const double* f, std::size_t n, bool byRounding)
+{
+    const std::size_t points = pointCountOf(pointCount);
+    if (points == 0 || (points & (points - 1)) != 0 || n == 0) return 1;
+    // On an exact grid the bins are (i m) mod N, so the power of two in m.
+    const double step = byRounding ? 0.0 : exactGridStep(f, n);
+    if (step != 0.0 && std::isfinite(rate) && rate > 0.0) {
+        const double span = step * static_cast<double>(points);
+        const double mq = span / rate;
+        if (mq >= 1.0 && mq <= 1.0e9 && std::floor(mq) == mq && std::fma(mq, rate, -span) == 0.0) {
+            const std::size_t m = static_cast<std::size_t>(mq);
+            std::size_t g = 1;
+            while ((m % (2 * g)) == 0 && 2 * g <= points) g *= 2;
+            return n > 1 ? g : points;
+        }
+    }
+    if (!std::isfinite(rate) || rate == 0.0) return 1;
+    std::size_t bits = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t b = binOf(f[i], rate, points);
+        if (b >= points) return 1;
+        bits |= b;
+    }
+    std::size_t g = 1;
+    while (2 * g <= points && (bits & g) == 0) g *= 2;
+    return g;
+}
+
+bool castfReadsInPlace(double pointCount, double rate, const double* f, std::size_t n)
+{
+    const std::size_t points = pointCountOf(pointCount);
+    if (points == 0 || n > points || !std::isfinite(rate) || rate == 0.0) return false;
+    const double step = exactGridStep(f, n);
+    if (step != 0.0 && (points & (points - 1)) == 0 && rate > 0.0) {
+        const double span = step * static_cast<double>(points);
+        if (span == rate) return true;  // m = 1: bin (i m) mod N = i
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (binOf(f[i], rate, points) != i) return false;
+    return true;
 }
 
 std::vector<double> castf_get(const castf& c, const std::vector<double>& f)

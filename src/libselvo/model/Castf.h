@@ -18,6 +18,7 @@
 namespace selvo {
 
 class RealDft;
+class StageRowCache;
 
 using StageRow = std::shared_ptr<const std::vector<double>>;
 
@@ -26,6 +27,9 @@ struct castf {
     double stageCount = 0.0;
     std::vector<double> stageRate_Hz;
     std::vector<StageRow> stageResponse_dB;  // one row of pointCount values per stage
+    // Stages whose row holds every g-th bin only (pointCount / g values, the
+    // only bins the stage is read at on its grid); absent or 1: whole rows.
+    std::vector<std::size_t> stageStride;
 };
 
 // The empty cascade: no stage, the given rate as placeholder and a 1 x 1 row [0].
@@ -35,15 +39,23 @@ castf cast(double pointCount, double rate_Hz);
 // cut), 20 log10 of the magnitude. A zero tap sum gives a NaN row.
 // `dft` may be null; pass a plan of length N to reuse it across stages.
 StageRow stageRow(const double* taps, std::size_t count, std::size_t n, RealDft* dft);
+// Every g-th bin of that row (n / g values; g a power of two dividing n).
+StageRow stageRowEvery(const double* taps, std::size_t count, std::size_t n, std::size_t g, RealDft* dft);
 
 // Append members. All throw std::invalid_argument when pointCount is not a
 // whole number of 1 or more, and std::bad_alloc when memory runs out.
 void castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, RealDft* dft = nullptr);
 void b_castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, RealDft* dft = nullptr);
+// The same with the filter's row taken from (and shared through) a call's cache.
+void castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, StageRowCache& rows);
+void b_castfappend(castf& c, const double* taps, std::size_t count, double rate_Hz, StageRowCache& rows);
 void c_castfappend(castf& c, const FixedTable& taps, double rate_Hz, RealDft* dft = nullptr);
 void d_castfappend(castf& c, const FixedTable& taps, double rate_Hz, RealDft* dft = nullptr);
 void e_castfappend(castf& c, const double (&taps)[13], double rate_Hz, RealDft* dft = nullptr);
 void f_castfappend(castf& c, const double (&taps)[21], double rate_Hz, RealDft* dft = nullptr);
+
+// A cascade of one stage; `stride` > 1 for a row of every stride-th bin.
+castf castfSingle(double pointCount, double rate_Hz, StageRow row, std::size_t stride = 1);
 
 // Append an already computed row (it must hold pointCount values).
 void castfAppendRow(castf& c, StageRow row, double rate_Hz);
@@ -53,6 +65,20 @@ void castfAppendRow(castf& c, StageRow row, double rate_Hz);
 // meaningful response and must not pass as one.
 void castf_get(const castf& c, const double* f, std::size_t n, double* out);
 std::vector<double> castf_get(const castf& c, const std::vector<double>& f);
+// The first `count` values of castf_get over the n-point grid f.
+void castfGetPrefix(const castf& c, const double* f, std::size_t n, std::size_t count, double* out);
+// Adds the cascade's stages into out over the first `count` of the n grid
+// points, stage by stage in order, without clearing out first.
+void castfAddPrefix(const castf& c, const double* f, std::size_t n, std::size_t count, double* out);
+// The largest power of two g (at most the point count) such that every bin a
+// stage at `rate` is read at on the n-point grid f is a multiple of g: its
+// row may then be held compact. 1 when the point count is not a power of two.
+// `byRounding` takes every bin from the rounding rule (the rule of
+// castf_get_ind) even on an exact grid.
+std::size_t castfReadStride(double pointCount, double rate, const double* f, std::size_t n, bool byRounding = false);
+// Whether a stage at `rate` reads bin i at grid point i for every i < n (its
+// row is then the stage's function sampled on the grid itself).
+bool castfReadsInPlace(double pointCount, double rate, const double* f, std::size_t n);
 
 // One stage alone (1-based stage number, compared exactly); no match gives zeros.
 void castf_get_ind(const castf& c, const double* f, std::size_t n, double stage, double* out);

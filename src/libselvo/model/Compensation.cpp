@@ -10,9 +10,9 @@ namespace selvo {
 namespace {
 
 // First 1-based index i with |h[i-1]| >= threshold; 0 when none.
-std::size_t firstAtLeast(const std::vector<double>& h, double threshold)
+std::size_t firstAtLeast(const double* h, std::size_t n, double threshold)
 {
-    for (std::size_t i = 0; i < h.size(); ++i)
+    for (std::size_t i = 0; i < n; ++i)
         if (std::fabs(h[i]) >= threshold) return i + 1;
     return 0;
 }
@@ -22,11 +22,17 @@ std::size_t firstAtLeast(const std::vector<double>& h, double threshold)
 EdgeEstimate FilterDesigner_estimateTransi(quillon& q, const std::vector<double>& h, double filterRate,
                                            double dacRate, double bandwidth)
 {
+    return FilterDesigner_estimateTransi(q, h.data(), h.size(), filterRate, dacRate, bandwidth);
+}
+
+EdgeEstimate FilterDesigner_estimateTransi(quillon& q, const double* h, std::size_t n, double filterRate,
+                                           double dacRate, double bandwidth)
+{
     const double d = dacRate / q.numPoints;
     const double b = std::floor((filterRate / 2.0) / d);
     const double w = std::floor((bandwidth / 2.0) / d);
     const double l = std::floor(50000000.0 / d);
-    const std::size_t pi = firstAtLeast(h, q.passbandThreshold_dB);
+    const std::size_t pi = firstAtLeast(h, n, q.passbandThreshold_dB);
     bool hasP = pi != 0;
     double p = static_cast<double>(pi);
     if (b > w) {
@@ -40,7 +46,7 @@ EdgeEstimate FilterDesigner_estimateTransi(quillon& q, const std::vector<double>
         s = p + std::floor(3.0 * (b - p) / 4.0);
         hasS = true;
     }
-    const std::size_t k = firstAtLeast(h, q.stopbandThreshold_dB);
+    const std::size_t k = firstAtLeast(h, n, q.stopbandThreshold_dB);
     if (k != 0) {
         s = hasS ? std::min(s, static_cast<double>(k)) : static_cast<double>(k);
         hasS = true;
@@ -61,12 +67,19 @@ CompensationDesign designAgainstPath(const quillon& q, const std::vector<double>
                                      double passbandCount, double stopbandStart, std::size_t numTaps,
                                      double gridStep)
 {
+    return designAgainstPath(q, h.data(), h.size(), filterRate, passbandCount, stopbandStart, numTaps, gridStep);
+}
+
+CompensationDesign designAgainstPath(const quillon& q, const double* h, std::size_t size, double filterRate,
+                                     double passbandCount, double stopbandStart, std::size_t numTaps,
+                                     double gridStep)
+{
     CompensationDesign out;
     const double d = q.converterRate_Hz / q.numPoints;
     const double b = std::floor((filterRate / 2.0) / d);
     if (!(b >= 1.0) || !std::isfinite(b)) return out;
     // Bins past the response row have no target; the lists stop there.
-    const std::size_t last = h.empty() ? 0 : h.size() - 1;
+    const std::size_t last = size == 0 ? 0 : size - 1;
     const std::size_t pCount = clampCount(passbandCount, last + 1);
     RemezSpec s;
     s.numTaps = numTaps;
@@ -95,9 +108,16 @@ CompensationDesign designAgainstPath(const quillon& q, const std::vector<double>
 CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const std::vector<double>& h, double filterRate,
                                                  std::size_t numTaps)
 {
+    return FilterDesigner_DesignCompensa(q, h.data(), h.size(), filterRate, numTaps);
+}
+
+CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const double* h, std::size_t n, double filterRate,
+                                                 std::size_t numTaps)
+{
     q.passbandThreshold_dB = 0.2;
     q.stopbandThreshold_dB = 15.0;
-    const EdgeEstimate e = FilterDesigner_estimateTransi(q, h, filterRate, q.converterRate_Hz, q.rfChannelBandwidth_Hz);
+    const EdgeEstimate e =
+        FilterDesigner_estimateTransi(q, h, n, filterRate, q.converterRate_Hz, q.rfChannelBandwidth_Hz);
     q.estimatedPassbandBin = e.passbandBin;
     q.estimatedStopbandBin = e.hasStopband ? e.stopbandBin : 0.0;
     const double d = q.converterRate_Hz / q.numPoints;
@@ -109,7 +129,7 @@ CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const std::vector<d
         p = e.passbandBin[0];
     }
     const double step = numTaps == 13 ? 1.0 / 96.0 : 1.0 / 160.0;
-    return designAgainstPath(q, h, filterRate, p, s, numTaps, step);
+    return designAgainstPath(q, h, n, filterRate, p, s, numTaps, step);
 }
 
 std::vector<double> quantiseCompensation(const std::vector<double>& taps)

@@ -22,6 +22,8 @@ struct EdgeEstimate {
 // Writes estimatedPassbandEdge_Hz.
 EdgeEstimate FilterDesigner_estimateTransi(quillon& q, const std::vector<double>& h, double filterRate,
                                            double dacRate, double bandwidth);
+EdgeEstimate FilterDesigner_estimateTransi(quillon& q, const double* h, std::size_t n, double filterRate,
+                                           double dacRate, double bandwidth);
 
 struct CompensationDesign {
     bool ok = false;            // false: the equiripple design failed
@@ -33,10 +35,17 @@ struct CompensationDesign {
 CompensationDesign designAgainstPath(const quillon& q, const std::vector<double>& h, double filterRate,
                                      double passbandCount, double stopbandStart, std::size_t numTaps,
                                      double gridStep);
+// The same on a response of `size` bins of which only those the design reads
+// need hold values: the first min(passbandCount, size).
+CompensationDesign designAgainstPath(const quillon& q, const double* h, std::size_t size, double filterRate,
+                                     double passbandCount, double stopbandStart, std::size_t numTaps,
+                                     double gridStep);
 
 // Transmit members: thresholds 0.2 / 15, edge estimate, design. When the
 // estimate finds no passband the record's default edges are used.
 CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const std::vector<double>& h, double filterRate,
+                                                 std::size_t numTaps);
+CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const double* h, std::size_t n, double filterRate,
                                                  std::size_t numTaps);
 inline CompensationDesign c_FilterDesigner_DesignCompensa(quillon& q, const std::vector<double>& h, double rate)
 {

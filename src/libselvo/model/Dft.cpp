@@ -167,4 +167,36 @@ void RealDft::magnitudeDb(const double* x, std::size_t count, double* outDb)
     }
 }
 
+void RealDft::magnitudeDbEvery(const double* x, std::size_t count, std::size_t g, double* outDb)
+{
+    if (g <= 1) {
+        magnitudeDb(x, count, outDb);
+        return;
+    }
+    if (n_ % g != 0) throw std::invalid_argument("stride does not divide the transform length");
+    if (!pow2_) {
+        std::complex<double> v;
+        for (std::size_t t = 0; t < n_ / g; ++t) {
+            directBin(x, count, t * g, v);
+            outDb[t] = magnitudeDbOf(v);
+        }
+        return;
+    }
+    prepare(count);
+    const std::size_t blocks = n_ / len_;
+    // Bin b + M a is a multiple of g only in blocks b that are multiples of
+    // min(g, M); the mirrored block M - b then is one too.
+    const std::size_t step = g < blocks ? g : blocks;
+    for (std::size_t b = 0; 2 * b <= blocks; b += step) {
+        block(x, count, b);
+        for (std::size_t a = 0; a < len_; ++a) {
+            const std::size_t k = b + blocks * a;
+            if (k % g != 0) continue;
+            const double v = magnitudeDbOf(block_[a]);
+            outDb[k / g] = v;
+            if (b != 0 && 2 * b != blocks) outDb[(n_ - k) / g] = v;
+        }
+    }
+}
+
 }  // namespace selvo

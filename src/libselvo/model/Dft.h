@@ -31,6 +31,11 @@ public:
 
     // outDb[k] = 20 log10 |X[k]| for k = 0 .. n-1 (no floor).
     void magnitudeDb(const double* x, std::size_t count, double* outDb);
+    // outDb[t] = 20 log10 |X[t g]| for t = 0 .. n/g - 1, g a power of two
+    // dividing n: the bins a stage at a rate of n/g times the grid step or
+    // lower reads. Only the blocks holding them are transformed; each value
+    // equals magnitudeDb's to the bit.
+    void magnitudeDbEvery(const double* x, std::size_t count, std::size_t g, double* outDb);
 
 private:
     void directBin(const double* x, std::size_t count, std::size_t k, std::complex<double>& out) const;

@@ -58,24 +58,60 @@ void singlePoleDb(const double* f, std::size_t n, double fc, double* out)
     }
 }
 
+AnalogPair AnalogPair::rx(bool lowPower, bool biquad, double fs, double adcBandwidth, double fc)
+{
+    AnalogPair a;
+    a.first_ = biquad ? Shape::biquad : Shape::singlePole;
+    a.second_ = lowPower ? Shape::sinc : Shape::sigmaDelta;
+    a.fs_ = fs;
+    a.fc_ = fc;
+    if (!lowPower) a.sd_ = std::make_shared<const SdTransfer>(PelFsBW2ABCDc(fs, adcBandwidth));
+    return a;
+}
+
+AnalogPair AnalogPair::tx(double fs, double fc)
+{
+    AnalogPair a;
+    a.first_ = Shape::sinc;
+    a.second_ = Shape::biquad;
+    a.fs_ = fs;
+    a.fc_ = fc;
+    return a;
+}
+
+void AnalogPair::one(Shape s, const double* f, std::size_t n, double* out) const
+{
+    switch (s) {
+    case Shape::sinc: sincDb(f, n, fs_, out); break;
+    case Shape::biquad: biquadDb(f, n, fc_, out); break;
+    case Shape::singlePole: singlePoleDb(f, n, fc_, out); break;
+    case Shape::sigmaDelta: {
+        // The transfer functions take frequencies as fractions of the rate.
+        constexpr std::size_t kChunk = 512;
+        double v[kChunk];
+        for (std::size_t i = 0; i < n; i += kChunk) {
+            const std::size_t m = n - i < kChunk ? n - i : kChunk;
+            for (std::size_t j = 0; j < m; ++j) v[j] = f[i + j] / fs_;
+            sd_->evaluate(v, m, out + i, nullptr);
+        }
+        break;
+    }
+    }
+}
+
+void AnalogPair::evaluate(const double* f, std::size_t n, double* first, double* second) const
+{
+    if (first) one(first_, f, n, first);
+    if (second) one(second_, f, n, second);
+}
+
 void rxtiastf_tf(bool lowPower, bool biquad, const std::vector<double>& f, std::vector<double>& frontEnd,
                  std::vector<double>& adc, double fs, double adcBandwidth, double fc)
 {
     const std::size_t n = f.size();
     adc.resize(n);
     frontEnd.resize(n);
-    if (lowPower) {
-        sincDb(f.data(), n, fs, adc.data());
-    } else {
-        const AbcdMatrix m = PelFsBW2ABCDc(fs, adcBandwidth);
-        std::vector<double> v(n);
-        for (std::size_t i = 0; i < n; ++i) v[i] = f[i] / fs;
-        PelABCDc2STFNTF(m, v.data(), n, adc.data(), nullptr);
-    }
-    if (biquad)
-        biquadDb(f.data(), n, fc, frontEnd.data());
-    else
-        singlePoleDb(f.data(), n, fc, frontEnd.data());
+    AnalogPair::rx(lowPower, biquad, fs, adcBandwidth, fc).evaluate(f.data(), n, frontEnd.data(), adc.data());
 }
 
 void txdacabb_tf(const std::vector<double>& f, std::vector<double>& dac, std::vector<double>& baseband,
@@ -84,8 +120,7 @@ void txdacabb_tf(const std::vector<double>& f, std::vector<double>& dac, std::ve
     const std::size_t n = f.size();
     dac.resize(n);
     baseband.resize(n);
-    sincDb(f.data(), n, fs, dac.data());
-    biquadDb(f.data(), n, fc, baseband.data());
+    AnalogPair::tx(fs, fc).evaluate(f.data(), n, dac.data(), baseband.data());
 }
 
 }  // namespace selvo

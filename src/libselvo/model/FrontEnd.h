@@ -4,6 +4,7 @@
 // Analog rows of the path models, in dB on a caller's frequency row (Hz).
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace selvo {
@@ -16,6 +17,26 @@ void rxtiastf_tf(bool lowPower, bool biquad, const std::vector<double>& f, std::
 // Transmit: DAC zero-order hold and second-order baseband low-pass at fc.
 void txdacabb_tf(const std::vector<double>& f, std::vector<double>& dac, std::vector<double>& baseband,
                  double fs, double fc);
+
+class SdTransfer;
+
+// The two analog rows of a path (receive: front end, ADC; transmit: DAC,
+// baseband), evaluated at any run of frequencies, so a result that reads only
+// part of a row pays only for that part. Values equal the row functions'.
+class AnalogPair {
+public:
+    static AnalogPair rx(bool lowPower, bool biquad, double fs, double adcBandwidth, double fc);
+    static AnalogPair tx(double fs, double fc);
+    // first[i], second[i] at f[i], i < n; a null output is skipped.
+    void evaluate(const double* f, std::size_t n, double* first, double* second) const;
+
+private:
+    enum class Shape { sinc, biquad, singlePole, sigmaDelta };
+    void one(Shape s, const double* f, std::size_t n, double* out) const;
+    Shape first_ = Shape::sinc, second_ = Shape::sinc;
+    double fs_ = 0.0, fc_ = 0.0;
+    std::shared_ptr<const SdTransfer> sd_;
+};
 
 // Building blocks, element-wise on n points.
 void sincDb(const double* f, std::size_t n, double fs, double* out);

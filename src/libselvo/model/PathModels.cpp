@@ -1,5 +1,6 @@
 #include "model/PathModels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "model/Kernels.h"
 #include "model/Rounding.h"
 #include "model/StageCascades.h"
+#include "model/StageRowCache.h"
 
 namespace selvo {
 
@@ -74,29 +76,35 @@ double pathRipple(const castf& c, const std::vector<double>& grid, std::size_t c
     return rowRipple(out, count);
 }
 
-RxPathResponses Rx_GenerateResponsesRx(const quillon& q, RealDft* dft)
+namespace {
+
+// Analog rows, NaN past a grid shorter than N (a bad rate leaves no usable row).
+void analogRowsOf(const quillon& q, const RxPathResponses& r, StageRow& fe, StageRow& adc)
 {
     const std::size_t n = points(q);
-    std::unique_ptr<RealDft> own;
-    if (dft == nullptr || dft->size() != n) {
-        own = std::make_unique<RealDft>(n);
-        dft = own.get();
-    }
+    std::vector<double> a(r.grid.size()), b(r.grid.size());
+    r.analog.evaluate(r.grid.data(), r.grid.size(), a.data(), b.data());
+    a.resize(n, kNaN);
+    b.resize(n, kNaN);
+    fe = share(std::move(a));
+    adc = share(std::move(b));
+}
+
+RxPathResponses assembleRx(const quillon& q, RxCascades c, bool analogRows)
+{
     const double fs = q.converterRate_Hz;
     RxPathResponses r;
     r.grid = freqvec_get(fs, q.numPoints);
-    std::vector<double> fe, adc;
-    rxtiastf_tf(isLowPower(q), isBiquad(q), r.grid, fe, adc, fs, q.adcModelBandwidth_Hz, q.analogFilterCorner_Hz);
-    fe.resize(n, kNaN);  // a grid shorter than N (bad rate) leaves no usable row
-    adc.resize(n, kNaN);
-    const std::vector<double> f = factorsOf(q);
-    RxCascades c = casrxtf_init(f.data(), fs, q.numPoints, q.hb012, q.hb34, q.hb56, q.isWblpfEnabled, dft);
+    r.analog = AnalogPair::rx(isLowPower(q), isBiquad(q), fs, q.adcModelBandwidth_Hz, q.analogFilterCorner_Hz);
+    r.analogRows = analogRows;
+    StageRow fe, adc;
+    if (analogRows) analogRowsOf(q, r, fe, adc);
     const std::size_t stages = castfStages(c.stages);
     // With no stage the analog rows run at the ADC rate.
     const double analogRate = stages > 0 ? c.stages.stageRate_Hz[0] : fs;
     r.path.pointCount = q.numPoints;
     r.path.stageRate_Hz = {analogRate, analogRate};
-    r.path.stageResponse_dB = {share(std::move(fe)), share(std::move(adc))};
+    r.path.stageResponse_dB = {std::move(fe), std::move(adc)};
     for (std::size_t k = 0; k < stages; ++k) {
         r.path.stageRate_Hz.push_back(c.stages.stageRate_Hz[k]);
         r.path.stageResponse_dB.push_back(c.stages.stageResponse_dB[k]);
@@ -107,92 +115,176 @@ RxPathResponses Rx_GenerateResponsesRx(const quillon& q, RealDft* dft)
     return r;
 }
 
-RxCompensation Rx_GenerateFilterInternalRx(quillon& q, const RxPathResponses& r)
+void appendFilter(castf& c, const std::vector<double>& taps, double rate, StageRowCache* rows, bool fromEmpty)
 {
-    RxCompensation out;
-    const std::size_t n = r.grid.size();
-    const std::vector<double>& fe = *r.path.stageResponse_dB.at(0);
-    const std::vector<double>& adc = *r.path.stageResponse_dB.at(1);
-    out.analogSum.resize(n);
-    for (std::size_t i = 0; i < n; ++i) out.analogSum[i] = fe[i] + adc[i];
+    if (rows && fromEmpty) b_castfappend(c, taps.data(), taps.size(), rate, *rows);
+    else if (rows) castfappend(c, taps.data(), taps.size(), rate, *rows);
+    else if (fromEmpty) b_castfappend(c, taps.data(), taps.size(), rate);
+    else castfappend(c, taps.data(), taps.size(), rate);
+}
+
+}  // namespace
+
+RxPathResponses Rx_GenerateResponsesRx(const quillon& q, RealDft* dft)
+{
+    const std::size_t n = points(q);
+    std::unique_ptr<RealDft> own;
+    if (dft == nullptr || dft->size() != n) {
+        own = std::make_unique<RealDft>(n);
+        dft = own.get();
+    }
+    const std::vector<double> f = factorsOf(q);
+    return assembleRx(q, casrxtf_init(f.data(), q.converterRate_Hz, q.numPoints, q.hb012, q.hb34, q.hb56,
+                                      q.isWblpfEnabled, dft),
+                      true);
+}
+
+RxPathResponses Rx_GenerateResponsesRx(const quillon& q, StageRowCache& rows, bool analogRows)
+{
+    points(q);
+    const std::vector<double> f = factorsOf(q);
+    return assembleRx(q, casrxtf_init(f.data(), q.converterRate_Hz, q.numPoints, q.hb012, q.hb34, q.hb56,
+                                      q.isWblpfEnabled, rows),
+                      analogRows);
+}
+
+void Rx_BuildAnalogRows(const quillon& q, RxPathResponses& r)
+{
+    if (r.analogRows) return;
+    analogRowsOf(q, r, r.path.stageResponse_dB.at(0), r.path.stageResponse_dB.at(1));
+    r.analogRows = true;
+}
+
+RxDesignPlan rxDesignPlan(quillon& q, std::size_t n)
+{
+    RxDesignPlan plan;
     const std::vector<double>& f = q.stageFactors;
     const double fs = q.converterRate_Hz;
     const double d = fs / q.numPoints;
-    const castf* lead = nullptr;
     double cap = 0.0;
     if (q.magCompPosition == 1.0) {
-        out.rate = fs / (f[0] * f[1]);
-        lead = &r.cascadeToPosition1;
+        plan.rate = fs / (f[0] * f[1]);
+        plan.leadingPositions = 2;
         cap = 50000000.0;
     } else if (q.magCompPosition == 2.0) {
-        out.rate = fs / (f[0] * f[1] * f[2] * f[3] * f[4]);
-        lead = &r.cascadeToPosition2;
+        plan.rate = fs / (f[0] * f[1] * f[2] * f[3] * f[4]);
+        plan.leadingPositions = 5;
         cap = 20000000.0;
+    } else {
+        return plan;
     }
-    castf leading;
-    if (lead != nullptr) {
-        leading = *lead;
-        std::vector<double> h(n);
-        castf_get(leading, r.grid.data(), n, h.data());
-        for (std::size_t i = 0; i < n; ++i) h[i] += out.analogSum[i];
-        q.stopbandThreshold_dB = 15.0;
-        double lambda;
-        if (isTia(q)) {
-            lambda = std::min(q.analogFilterCorner_Hz / 2.0, cap);
-        } else {
-            lambda = std::min(q.analogFilterCorner_Hz, cap == 50000000.0 ? 70710678.11865476 : 28284271.247461904);
-        }
-        const double p = std::ceil(lambda / d);
-        q.estimatedPassbandBin.assign(1, p);
-        q.estimatedPassbandEdge_Hz.assign(1, p * d);
-        const double b = std::floor((out.rate / 2.0) / d);
-        const double m = p + std::floor(2.0 * (b - p) / 4.0);
-        double s = m;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (std::fabs(h[i]) >= q.stopbandThreshold_dB) {
-                s = std::min(m, static_cast<double>(i + 1));
-                break;
-            }
-        }
-        q.estimatedStopbandBin = s;
-        double sp = s, pp = p;
-        if (!q.useEstimatedEdges) {
-            sp = std::ceil(q.defaultStopbandEdge_Hz / d);
-            pp = std::min(std::floor(q.defaultPassbandEdge_Hz / d), sp - 1.0);
-        }
-        const CompensationDesign design = designAgainstPath(q, h, out.rate, pp, sp, 21, 1.0 / 160.0);
-        out.designOk = design.ok;
-        if (design.ok) out.taps21 = quantiseCompensation(design.taps);
+    q.stopbandThreshold_dB = 15.0;
+    double lambda;
+    if (isTia(q)) {
+        lambda = std::min(q.analogFilterCorner_Hz / 2.0, cap);
+    } else {
+        lambda = std::min(q.analogFilterCorner_Hz, cap == 50000000.0 ? 70710678.11865476 : 28284271.247461904);
     }
+    const double p = std::ceil(lambda / d);
+    q.estimatedPassbandBin.assign(1, p);
+    q.estimatedPassbandEdge_Hz.assign(1, p * d);
+    const double b = std::floor((plan.rate / 2.0) / d);
+    plan.m = p + std::floor(2.0 * (b - p) / 4.0);
+    plan.sp = plan.m;
+    plan.pp = p;
+    if (!q.useEstimatedEdges) {
+        plan.sp = std::ceil(q.defaultStopbandEdge_Hz / d);
+        plan.pp = std::min(std::floor(q.defaultPassbandEdge_Hz / d), plan.sp - 1.0);
+    }
+    // The design reads the response up to the end of the stop-band scan and
+    // the pass-band count; its ripple is taken up to the estimated edge.
+    const std::size_t window = clampCount(std::ceil(q.estimatedPassbandEdge_Hz[0] / (fs / q.numPoints)), n);
+    const std::size_t reads = std::max(std::max(clampCount(plan.m, n), clampCount(plan.pp, n)), window);
+    plan.prefix = std::min(reads + 1, n);
+    return plan;
+}
+
+void rxDesignAgainst(quillon& q, const RxDesignPlan& plan, const double* h, std::size_t n, RxCompensation& out)
+{
+    // A level at or past the threshold beyond bin m leaves s at m.
+    double s = plan.m;
+    const std::size_t scan = clampCount(plan.m, n);
+    for (std::size_t i = 0; i < scan; ++i) {
+        if (std::fabs(h[i]) >= q.stopbandThreshold_dB) {
+            s = std::min(plan.m, static_cast<double>(i + 1));
+            break;
+        }
+    }
+    q.estimatedStopbandBin = s;
+    const double sp = q.useEstimatedEdges ? s : plan.sp;
+    const CompensationDesign design = designAgainstPath(q, h, n, plan.rate, plan.pp, sp, 21, 1.0 / 160.0);
+    out.designOk = design.ok;
+    if (design.ok) out.taps21 = quantiseCompensation(design.taps);
+}
+
+void fixed13Of(const quillon& q, RxCompensation& out)
+{
+    const std::vector<double>& f = q.stageFactors;
     if (q.isMagComp13Enabled == 1.0 && f.size() > 10 && f[10] > 1.0) {
         double t13[13];
         if (fixed13TapFilter(f[10], t13)) {
             double prod = 1.0;
             for (int i = 0; i < 11; ++i) prod *= f[static_cast<std::size_t>(i)];
-            out.rate13 = fs / prod;
+            out.rate13 = q.converterRate_Hz / prod;
             out.taps13.assign(t13, t13 + 13);
             for (double& v : out.taps13) v *= 32768.0;
         }
     }
-    out.compensatedPath = r.path;
-    castfappend(out.compensatedPath, out.taps21.data(), out.taps21.size(), out.rate);
-    out.compensatedLeading = std::move(leading);
-    if (lead != nullptr) b_castfappend(out.compensatedLeading, out.taps21.data(), out.taps21.size(), out.rate);
+}
+
+RxCompensation Rx_GenerateFilterInternalRx(quillon& q, const RxPathResponses& r, unsigned build, StageRowCache* rows)
+{
+    RxCompensation out;
+    const std::size_t n = r.grid.size();
+    const RxDesignPlan plan = rxDesignPlan(q, n);
+    out.rate = plan.rate;
+    const castf* lead = plan.leadingPositions == 2 ? &r.cascadeToPosition1
+                        : plan.leadingPositions == 5 ? &r.cascadeToPosition2
+                                                     : nullptr;
+    const std::size_t prefix = plan.prefix;
+    if (r.analogRows) {
+        const std::vector<double>& fe = *r.path.stageResponse_dB.at(0);
+        const std::vector<double>& adc = *r.path.stageResponse_dB.at(1);
+        out.analogSum.resize(n);
+        for (std::size_t i = 0; i < n; ++i) out.analogSum[i] = fe[i] + adc[i];
+    } else {
+        std::vector<double> adc(prefix);
+        out.analogSum.resize(prefix);
+        r.analog.evaluate(r.grid.data(), prefix, out.analogSum.data(), adc.data());
+        for (std::size_t i = 0; i < prefix; ++i) out.analogSum[i] += adc[i];
+    }
+    castf leading;
+    if (lead != nullptr) {
+        leading = *lead;
+        std::vector<double> h(prefix);
+        castfGetPrefix(leading, r.grid.data(), n, prefix, h.data());
+        for (std::size_t i = 0; i < prefix; ++i) h[i] += out.analogSum[i];
+        rxDesignAgainst(q, plan, h.data(), n, out);
+    }
+    fixed13Of(q, out);
+    if (build & kRxCompensatedPath) {
+        out.compensatedPath = r.path;
+        appendFilter(out.compensatedPath, out.taps21, out.rate, rows, false);
+    }
+    if (build & kRxCompensatedLeading) {
+        out.compensatedLeading = std::move(leading);
+        if (lead != nullptr) appendFilter(out.compensatedLeading, out.taps21, out.rate, rows, true);
+    }
     return out;
 }
 
-TxPathResponses Tx_GenerateResponsesTx(const quillon& q, RealDft* dft)
+namespace {
+
+TxPathResponses assembleTx(const quillon& q, TxCascades c, std::vector<double> grid)
 {
     const std::size_t n = points(q);
     const double fs = q.converterRate_Hz;
     TxPathResponses r;
-    r.grid = freqvec_get(fs, q.numPoints);
+    r.grid = std::move(grid);
     std::vector<double> dac, bb;
     txdacabb_tf(r.grid, dac, bb, fs, q.analogFilterCorner_Hz);
     dac.resize(n, kNaN);
     bb.resize(n, kNaN);
-    const std::vector<double> f = factorsOf(q);
-    TxCascades c = casiqtxtf_init(f.data(), fs, q.numPoints, q.isWblpfEnabled, q.int3sinc3Select, dft);
     const std::size_t stages = castfStages(c.whole);
     const double rate = stages > 0 ? c.whole.stageRate_Hz[stages - 1] : fs;
     const StageRow dacRow = share(std::move(dac));
@@ -206,7 +298,37 @@ TxPathResponses Tx_GenerateResponsesTx(const quillon& q, RealDft* dft)
     return r;
 }
 
-TxFilter Tx_GenerateFilterInternalTx(quillon& q, TxPathResponses& r)
+}  // namespace
+
+namespace {
+
+// `stages(factors)` builds the fixed-stage cascades.
+template <typename Stages>
+TxPathResponses txPath(const quillon& q, Stages stages)
+{
+    points(q);
+    std::vector<double> grid = freqvec_get(q.converterRate_Hz, q.numPoints);
+    const std::vector<double> f = factorsOf(q);
+    return assembleTx(q, stages(f.data()), std::move(grid));
+}
+
+}  // namespace
+
+TxPathResponses Tx_GenerateResponsesTx(const quillon& q, RealDft* dft)
+{
+    return txPath(q, [&](const double* f) {
+        return casiqtxtf_init(f, q.converterRate_Hz, q.numPoints, q.isWblpfEnabled, q.int3sinc3Select, dft);
+    });
+}
+
+TxPathResponses Tx_GenerateResponsesTx(const quillon& q, StageRowCache& rows)
+{
+    return txPath(q, [&](const double* f) {
+        return casiqtxtf_init(f, q.converterRate_Hz, q.numPoints, q.isWblpfEnabled, q.int3sinc3Select, rows);
+    });
+}
+
+TxFilter Tx_GenerateFilterInternalTx(quillon& q, TxPathResponses& r, StageRowCache* rows)
 {
     TxFilter out;
     if (q.isMagComp21Enabled != 1.0) return out;
@@ -219,12 +341,13 @@ TxFilter Tx_GenerateFilterInternalTx(quillon& q, TxPathResponses& r)
         return out;
     }
     out.taps = quantiseCompensation(design.taps);
-    b_castfappend(r.whole, out.taps.data(), out.taps.size(), out.rate);
-    b_castfappend(r.post, out.taps.data(), out.taps.size(), out.rate);
+    appendFilter(r.whole, out.taps, out.rate, rows, true);
+    appendFilter(r.post, out.taps, out.rate, rows, true);
     return out;
 }
 
-Tx13Filter b_Tx_GenerateFilterInternalTx(quillon& q, castf& whole, const std::vector<double>& grid)
+Tx13Filter b_Tx_GenerateFilterInternalTx(quillon& q, castf& whole, const std::vector<double>& grid,
+                                         StageRowCache* rows)
 {
     Tx13Filter out;
     const castf sub = Tx_NarrowbandTrail(q, whole, out.rate);
@@ -234,10 +357,10 @@ Tx13Filter b_Tx_GenerateFilterInternalTx(quillon& q, castf& whole, const std::ve
     out.post13 = sub;
     if (!design.ok) return out;
     out.taps = quantiseCompensation(design.taps);
-    double t13[13];
-    for (int i = 0; i < 13; ++i) t13[i] = out.taps[static_cast<std::size_t>(i)];
-    e_castfappend(whole, t13, out.rate);
-    b_castfappend(out.post13, out.taps.data(), out.taps.size(), out.rate);
+    if (out.taps.size() < 13) throw std::invalid_argument("a narrow-band design gives 13 taps");
+    const std::vector<double> t13(out.taps.begin(), out.taps.begin() + 13);
+    appendFilter(whole, t13, out.rate, rows, true);
+    appendFilter(out.post13, out.taps, out.rate, rows, true);
     return out;
 }
 

@@ -5,9 +5,11 @@
 #include <limits>
 #include <stdexcept>
 
+#include "model/CompleteResponses.h"
 #include "model/Kernels.h"
 #include "model/Remez.h"
 #include "model/Rounding.h"
+#include "model/StageRowCache.h"
 
 namespace selvo {
 
@@ -18,14 +20,14 @@ constexpr double kQ23 = 8388608.0;
 
 }  // namespace
 
-RxCompensation b_Rx_GenerateFilterInternalRx(PFIRDesigner& p, const RxPathResponses& r)
+RxCompensation b_Rx_GenerateFilterInternalRx(PFIRDesigner& p, const RxPathResponses& r, StageRowCache* rows)
 {
     // The plain member with what this record does not carry put back or
     // dropped: the record never asks for the 13-tap filter.
     const std::vector<double> edge = p.model.estimatedPassbandEdge_Hz;
     const double nb = p.model.isMagComp13Enabled;
     p.model.isMagComp13Enabled = 0.0;
-    RxCompensation c = Rx_GenerateFilterInternalRx(p.model, r);
+    RxCompensation c = Rx_GenerateFilterInternalRx(p.model, r, kRxCompensatedPath, rows);
     p.model.isMagComp13Enabled = nb;
     p.model.estimatedPassbandEdge_Hz = edge;
     std::vector<double>().swap(c.analogSum);
@@ -33,11 +35,19 @@ RxCompensation b_Rx_GenerateFilterInternalRx(PFIRDesigner& p, const RxPathRespon
     return c;
 }
 
-RxCompleteResponse Rx_GenerateCompleteResponseRx(PFIRDesigner& p, double* total, RealDft* dft)
+RxCompleteResponse Rx_GenerateCompleteResponseRx(PFIRDesigner& p, double* total, StageRowCache* rows)
 {
     RxCompleteResponse out;
-    RxPathResponses r = Rx_GenerateResponsesRx(p.model, dft);
-    RxCompensation c = b_Rx_GenerateFilterInternalRx(p, r);
+    StageRowCache own(false);
+    StageRowCache& cache = rows ? *rows : own;
+    RxPathResponses r = Rx_GenerateResponsesRx(p.model, cache, false);
+    RxCompensation c = b_Rx_GenerateFilterInternalRx(p, r, &cache);
+    r.cascadeToPosition1 = castf();
+    r.cascadeToPosition2 = castf();
+    Rx_BuildAnalogRows(p.model, r);
+    c.compensatedPath.stageResponse_dB.at(0) = r.path.stageResponse_dB.at(0);
+    c.compensatedPath.stageResponse_dB.at(1) = r.path.stageResponse_dB.at(1);
+    r.path = castf();
     out.designOk = c.designOk;
     const std::size_t n = pointCountOf(p.model.numPoints);
     if (r.grid.size() != n) throw std::invalid_argument("the grid does not hold the model's point count");
@@ -98,13 +108,39 @@ PfirTaps designPfirAgainst(const PFIRDesigner& p, const double* h, std::size_t n
     return out;
 }
 
-void PFIRDesigner_DesignRXPFIR(PFIRDesigner& p, PfirOutputs& out, RealDft* dft)
+namespace {
+
+// Ripple of the with-FIR curve over the FIR's pass band, and the taps.
+void finishPfir(const PFIRDesigner& p, const PfirTaps& t, PfirOutputs& out, std::size_t n)
+{
+    const double d = p.model.converterRate_Hz / p.model.numPoints;
+    const std::size_t w = clampCount(std::floor(p.pfirPassbandEdge_Hz / d), n);
+    double lo = 0.0, hi = 0.0;
+    if (w > 0 && rangeSkippingNaN(out.withPfir, w, lo, hi)) out.ripple = hi - lo;
+    for (std::size_t j = 0; j < kPfirTaps; ++j) out.coef[j] = toInt32Sat(t.q[j]);
+}
+
+}  // namespace
+
+void PFIRDesigner_DesignRXPFIR(PFIRDesigner& p, PfirOutputs& out, StageRowCache* rows)
 {
     const std::size_t n = pointCountOf(p.model.numPoints);
     if (n == 0) throw std::invalid_argument("model point count must be a whole number of 1 or more");
-    RxCompleteResponse cr = Rx_GenerateCompleteResponseRx(p, out.withoutPfir, dft);
-    std::memcpy(out.frequency, cr.grid.data(), n * sizeof(double));
-    std::vector<double>().swap(cr.grid);  // the caller's copy serves from here on
+    StageRowCache own(false);
+    StageRowCache& cache = rows ? *rows : own;
+    // The path straight into the caller's buffers where the grid allows,
+    // the FIR's row then added to a copy of it.
+    const std::vector<double> edge = p.model.estimatedPassbandEdge_Hz;
+    CompleteResponse streamed;
+    const bool direct = Rx_CompleteResponseInto(p.model, cache, out.withoutPfir, out.frequency, n, streamed);
+    RxCompleteResponse cr;
+    if (direct) {
+        p.model.estimatedPassbandEdge_Hz = edge;
+    } else {
+        cr = Rx_GenerateCompleteResponseRx(p, out.withoutPfir, &cache);
+        std::memcpy(out.frequency, cr.grid.data(), n * sizeof(double));
+        std::vector<double>().swap(cr.grid);  // the caller's copy serves from here on
+    }
     p.model.useEstimatedEdges = false;
 
     for (int32_t& c : out.coef) c = 0;
@@ -114,13 +150,15 @@ void PFIRDesigner_DesignRXPFIR(PFIRDesigner& p, PfirOutputs& out, RealDft* dft)
         std::memcpy(out.withPfir, out.withoutPfir, n * sizeof(double));
         return;
     }
-    b_castfappend(cr.cascade, t.q.data(), t.q.size(), t.rate, dft);
-    castf_get(cr.cascade, out.frequency, n, out.withPfir);
-    const double d = p.model.converterRate_Hz / p.model.numPoints;
-    const std::size_t w = clampCount(std::floor(p.pfirPassbandEdge_Hz / d), n);
-    double lo = 0.0, hi = 0.0;
-    if (w > 0 && rangeSkippingNaN(out.withPfir, w, lo, hi)) out.ripple = hi - lo;
-    for (std::size_t j = 0; j < kPfirTaps; ++j) out.coef[j] = toInt32Sat(t.q[j]);
+    if (direct) {
+        std::memcpy(out.withPfir, out.withoutPfir, n * sizeof(double));
+        addFilterResponse(t.q.data(), t.q.size(), t.rate, cache, p.model.numPoints, out.frequency, n,
+                          out.withPfir);
+    } else {
+        b_castfappend(cr.cascade, t.q.data(), t.q.size(), t.rate, cache);
+        castf_get(cr.cascade, out.frequency, n, out.withPfir);
+    }
+    finishPfir(p, t, out, n);
 }
 
 }  // namespace selvo

@@ -16,7 +16,7 @@
 
 namespace selvo {
 
-class RealDft;
+class StageRowCache;
 
 // The design record: the receive path and its compensation design in the
 // fields of the receive design record, then the FIR request: edges and weights.
@@ -31,7 +31,8 @@ struct PFIRDesigner {
 // The compensation step on the design record: as Rx_GenerateFilterInternalRx,
 // without the 13-tap filter, the analog row sum, the leading cascade or the
 // passband edge in hertz (only the bin estimates are written).
-RxCompensation b_Rx_GenerateFilterInternalRx(PFIRDesigner& p, const RxPathResponses& r);
+RxCompensation b_Rx_GenerateFilterInternalRx(PFIRDesigner& p, const RxPathResponses& r,
+                                             StageRowCache* rows = nullptr);
 
 struct RxCompleteResponse {
     bool designOk = false;  // the 21-tap compensation design converged
@@ -41,7 +42,8 @@ struct RxCompleteResponse {
 
 // Path cascade, compensation and the total response, written to `total`
 // (numPoints values).
-RxCompleteResponse Rx_GenerateCompleteResponseRx(PFIRDesigner& p, double* total, RealDft* dft = nullptr);
+// `rows`, when given, is the call's row cache.
+RxCompleteResponse Rx_GenerateCompleteResponseRx(PFIRDesigner& p, double* total, StageRowCache* rows = nullptr);
 
 struct PfirTaps {
     bool ok = false;        // false: no pass band (under one bin) or no design
@@ -63,7 +65,7 @@ struct PfirOutputs {
 
 // The whole design. A failed design leaves the taps 0, the ripple NaN and
 // the with-FIR curve equal to the without-FIR curve.
-void PFIRDesigner_DesignRXPFIR(PFIRDesigner& p, PfirOutputs& out, RealDft* dft = nullptr);
+void PFIRDesigner_DesignRXPFIR(PFIRDesigner& p, PfirOutputs& out, StageRowCache* rows = nullptr);
 
 }  // namespace selvo
 

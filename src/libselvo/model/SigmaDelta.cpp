@@ -96,7 +96,7 @@ AbcdMatrix PelFsBW2ABCDc(double fs, double bw)
     return m;
 }
 
-void PelABCDc2STFNTF(const AbcdMatrix& m, const double* f, std::size_t n, double* stfDb, double* ntfDb)
+SdTransfer::SdTransfer(const AbcdMatrix& m)
 {
     M3 a{};
     double bu[3], bv[3], bw[3], c[3];
@@ -139,39 +139,47 @@ void PelABCDc2STFNTF(const AbcdMatrix& m, const double* f, std::size_t n, double
     const double kr[4] = {c[0], c[1], c[2], dw};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) phi[4 * i + j] = phi0[4 * i + j] + e[i] * kr[j];
-    const std::vector<double> p0 = characteristicPolynomial(phi0, 4);
-    const std::vector<double> p = characteristicPolynomial(phi, 4);
+    p0_ = characteristicPolynomial(phi0, 4);
+    p_ = characteristicPolynomial(phi, 4);
 
-    std::vector<double> d = characteristicPolynomial(a.data(), 3);
+    den_ = characteristicPolynomial(a.data(), 3);
     M3 abc = a;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) abc[static_cast<std::size_t>(3 * i + j)] -= bu[i] * c[j];
-    std::vector<double> num = characteristicPolynomial(abc.data(), 3);
-    for (std::size_t i = 0; i < num.size(); ++i) num[i] = num[i] - d[i] + du * d[i];
+    num_ = characteristicPolynomial(abc.data(), 3);
+    for (std::size_t i = 0; i < num_.size(); ++i) num_[i] = num_[i] - den_[i] + du * den_[i];
     // Cancel a common factor s^m.
     auto trailing = [](const std::vector<double>& q) {
         std::size_t t = 0;
         while (t < q.size() && q[q.size() - 1 - t] == 0.0) ++t;
         return t;
     };
-    const std::size_t tm = std::min(trailing(num), trailing(d));
-    num.resize(num.size() - std::min(tm, num.size()));
-    d.resize(d.size() - std::min(tm, d.size()));
+    const std::size_t tm = std::min(trailing(num_), trailing(den_));
+    num_.resize(num_.size() - std::min(tm, num_.size()));
+    den_.resize(den_.size() - std::min(tm, den_.size()));
+}
 
+void SdTransfer::evaluate(const double* f, std::size_t n, double* stfDb, double* ntfDb) const
+{
     const double twoPi = 6.283185307179586;
     for (std::size_t i = 0; i < n; ++i) {
         const double fi = (f[i] == 0.0) ? 1e-9 : f[i];
         const double om = twoPi * fi;
         const std::complex<double> s(0.0, om);
         const std::complex<double> z(std::cos(om), std::sin(om));
-        const std::complex<double> pz = horner(p, z);
-        const std::complex<double> ntf = onePlusQuotient(horner(p0, z) - pz, pz);
-        const std::complex<double> h = scaledDivide(horner(num, s), horner(d, s));
+        const std::complex<double> pz = horner(p_, z);
+        const std::complex<double> ntf = onePlusQuotient(horner(p0_, z) - pz, pz);
+        const std::complex<double> h = scaledDivide(horner(num_, s), horner(den_, s));
         const std::complex<double> stf(ntf.real() * h.real() - ntf.imag() * h.imag(),
                                        ntf.real() * h.imag() + ntf.imag() * h.real());
         if (stfDb) stfDb[i] = magnitudeDb(stf.real(), stf.imag());
         if (ntfDb) ntfDb[i] = magnitudeDb(ntf.real(), ntf.imag());
     }
+}
+
+void PelABCDc2STFNTF(const AbcdMatrix& m, const double* f, std::size_t n, double* stfDb, double* ntfDb)
+{
+    SdTransfer(m).evaluate(f, n, stfDb, ntfDb);
 }
 
 }  // namespace selvo

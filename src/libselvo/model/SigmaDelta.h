@@ -22,6 +22,17 @@ AbcdMatrix PelFsBW2ABCDc(double fs, double bw);
 // as 1e-9). stfDb and ntfDb receive n values each; either may be null.
 void PelABCDc2STFNTF(const AbcdMatrix& m, const double* f, std::size_t n, double* stfDb, double* ntfDb);
 
+// The same transfer functions with the matrix work done once, so that a row
+// can be evaluated piece by piece (only the points a result reads).
+class SdTransfer {
+public:
+    explicit SdTransfer(const AbcdMatrix& m);
+    void evaluate(const double* f, std::size_t n, double* stfDb, double* ntfDb) const;
+
+private:
+    std::vector<double> p0_, p_, num_, den_;
+};
+
 // Characteristic polynomial of a k x k matrix (row-major), highest power first
 // (k + 1 coefficients, leading 1), by the Faddeev-LeVerrier recursion.
 std::vector<double> characteristicPolynomial(const double* a, int k);

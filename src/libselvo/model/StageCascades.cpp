@@ -5,6 +5,7 @@
 #include "model/Dft.h"
 #include "model/Rounding.h"
 #include "model/FixedTables.h"
+#include "model/StageRowCache.h"
 
 namespace selvo {
 
@@ -64,9 +65,11 @@ StageRow rowOf(const Stage& st, std::size_t points, RealDft* dft)
     return stageRow(t.data(), t.size(), points, dft);
 }
 
-RxCascades buildRx(const double* d, double fs, double n, double hb012, double hb34, double hb56, double wblpf,
-                   std::size_t reuse, const std::vector<StageRow>* prevRows, const std::vector<double>* prevRates,
-                   RealDft* dft)
+// `rowOf(stage, points)` gives each stage's row.
+template <typename RowOf>
+RxCascades buildRxWith(const double* d, double fs, double n, double hb012, double hb34, double hb56, double wblpf,
+                       std::size_t reuse, const std::vector<StageRow>* prevRows,
+                       const std::vector<double>* prevRates, RowOf rowOf)
 {
     const std::vector<Stage> st = rxStages(d, hb012, hb34, hb56, wblpf);
     RxCascades r;
@@ -76,11 +79,6 @@ RxCascades buildRx(const double* d, double fs, double n, double hb012, double hb
     if (!st.empty()) {
         const std::size_t points = pointCountOf(n);
         if (points == 0) throw std::invalid_argument("cascade point count must be a whole number of 1 or more");
-        std::unique_ptr<RealDft> own;
-        if (dft == nullptr || dft->size() != points) {
-            own = std::make_unique<RealDft>(points);
-            dft = own.get();
-        }
         if (reuse > st.size()) reuse = st.size();
         if (reuse > 0 && (!prevRows || !prevRates || prevRows->size() < reuse + 2 || prevRates->size() < reuse + 2))
             throw std::invalid_argument("previous path holds fewer stages than the reuse count");
@@ -93,13 +91,28 @@ RxCascades buildRx(const double* d, double fs, double n, double hb012, double hb
             } else {
                 if (k > 0) rate = rate / st[k - 1].factor;
                 c.stageRate_Hz.push_back(rate);
-                c.stageResponse_dB.push_back(rowOf(st[k], points, dft));
+                c.stageResponse_dB.push_back(rowOf(st[k], points));
             }
         }
     }
     r.cascadeToPosition1 = castfLeading(c, presentAmong(d, 2));
     r.cascadeToPosition2 = castfLeading(c, presentAmong(d, 5));
     return r;
+}
+
+RxCascades buildRx(const double* d, double fs, double n, double hb012, double hb34, double hb56, double wblpf,
+                   std::size_t reuse, const std::vector<StageRow>* prevRows, const std::vector<double>* prevRates,
+                   RealDft* dft)
+{
+    std::unique_ptr<RealDft> own;
+    return buildRxWith(d, fs, n, hb012, hb34, hb56, wblpf, reuse, prevRows, prevRates,
+                       [&](const Stage& st, std::size_t points) {
+                           if (dft == nullptr || dft->size() != points) {
+                               if (!own) own = std::make_unique<RealDft>(points);
+                               dft = own.get();
+                           }
+                           return rowOf(st, points, dft);
+                       });
 }
 
 const double* eighteen(const std::vector<double>& f)
@@ -109,6 +122,13 @@ const double* eighteen(const std::vector<double>& f)
 }
 
 }  // namespace
+
+RxCascades casrxtf_init(const double* factors, double fs, double n, double hb012, double hb34, double hb56,
+                        double wblpf, StageRowCache& rows)
+{
+    return buildRxWith(factors, fs, n, hb012, hb34, hb56, wblpf, 0, nullptr, nullptr,
+                       [&](const Stage& st, std::size_t points) { return rows.row(st.table, points); });
+}
 
 RxCascades casrxtf_init(const double* factors, double fs, double n, double hb012, double hb34, double hb56,
                         double wblpf, RealDft* dft)
@@ -129,7 +149,10 @@ RxCascades c_casrxtf_init(const std::vector<double>& factors, double fs, double 
     return buildRx(eighteen(factors), fs, n, hb012, hb34, hb56, wblpf, reuse, &prevRows, &prevRates, dft);
 }
 
-TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wblpf, double int3, RealDft* dft)
+namespace {
+
+template <typename RowOf>
+TxCascades buildTx(const double* factors, double fs, double n, double wblpf, double int3, RowOf rowOf)
 {
     const std::vector<PlannedStage> st = txStagePlan(factors, fs, wblpf, int3);
     TxCascades r;
@@ -141,15 +164,10 @@ TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wbl
     }
     const std::size_t points = pointCountOf(n);
     if (points == 0) throw std::invalid_argument("cascade point count must be a whole number of 1 or more");
-    std::unique_ptr<RealDft> own;
-    if (dft == nullptr || dft->size() != points) {
-        own = std::make_unique<RealDft>(points);
-        dft = own.get();
-    }
     r.whole.pointCount = n;
     for (std::size_t k = 0; k < st.size(); ++k) {
         r.whole.stageRate_Hz.push_back(st[k].rate_Hz);
-        r.whole.stageResponse_dB.push_back(stageRow(st[k].table->data(), st[k].table->size(), points, dft));
+        r.whole.stageResponse_dB.push_back(rowOf(*st[k].table, points));
     }
     r.whole.stageCount = static_cast<double>(st.size());
     // The stages next to the DAC, sharing the whole chain's rows. A lone one
@@ -171,6 +189,26 @@ TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wbl
         r.postCompensation.stageCount = 2.0;
     }
     return r;
+}
+
+}  // namespace
+
+TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wblpf, double int3, RealDft* dft)
+{
+    std::unique_ptr<RealDft> own;
+    return buildTx(factors, fs, n, wblpf, int3, [&](const FixedTable& t, std::size_t points) {
+        if (dft == nullptr || dft->size() != points) {
+            if (!own) own = std::make_unique<RealDft>(points);
+            dft = own.get();
+        }
+        return stageRow(t.data(), t.size(), points, dft);
+    });
+}
+
+TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wblpf, double int3, StageRowCache& rows)
+{
+    return buildTx(factors, fs, n, wblpf, int3,
+                   [&](const FixedTable& t, std::size_t points) { return rows.row(&t, points); });
 }
 
 TxCascades b_casiqtxtf_init(const std::vector<double>& factors, double fs, double n, double wblpf, double int3,

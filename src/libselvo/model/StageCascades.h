@@ -11,6 +11,8 @@
 
 namespace selvo {
 
+class StageRowCache;
+
 struct RxCascades {
     castf stages;              // every present position, in position order
     castf cascadeToPosition1;  // present stages among positions 1 and 2
@@ -26,6 +28,9 @@ struct TxCascades {
 // the listed ones keep their rate step but get an all-zero table (NaN row).
 RxCascades casrxtf_init(const double* factors, double fs, double n, double hb012, double hb34, double hb56,
                         double wblpf, RealDft* dft = nullptr);
+// The same with the rows taken from (and shared through) a call's row cache.
+RxCascades casrxtf_init(const double* factors, double fs, double n, double hb012, double hb34, double hb56,
+                        double wblpf, StageRowCache& rows);
 RxCascades b_casrxtf_init(const std::vector<double>& factors, double fs, double n, double hb012, double hb34,
                           double hb56, double wblpf, RealDft* dft = nullptr);
 // As b_casrxtf_init, taking over the first `reuse` present stages from the
@@ -37,6 +42,8 @@ RxCascades c_casrxtf_init(const std::vector<double>& factors, double fs, double 
 // Transmit. `factors` holds 18 values; a growable list must hold at least 18.
 TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wblpf, double int3,
                           RealDft* dft = nullptr);
+TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wblpf, double int3,
+                          StageRowCache& rows);
 TxCascades b_casiqtxtf_init(const std::vector<double>& factors, double fs, double n, double wblpf, double int3,
                             RealDft* dft = nullptr);
 

@@ -12,28 +12,54 @@ constexpr std::size_t kFilterRowsKept = 4;
 
 RealDft& StageRowCache::dft(std::size_t n)
 {
-    if (!dft_ || dft_->size() != n) dft_ = std::make_unique<RealDft>(n);
-    return *dft_;
+    for (const std::unique_ptr<RealDft>& p : plans_)
+        if (p->size() == n) return *p;
+    plans_.push_back(std::make_unique<RealDft>(n));
+    return *plans_.back();
 }
 
-StageRow StageRowCache::row(const FixedTable* table, std::size_t n)
+StageRow StageRowCache::keep(StageRow r, StageRow& strong, std::weak_ptr<const std::vector<double>>& weak) const
+{
+    if (retain_)
+        strong = r;
+    else
+        weak = r;
+    return r;
+}
+
+StageRow StageRowCache::row(const FixedTable* table, std::size_t n, std::size_t g)
 {
     const FixedTable* t = table ? table : &zeros_;
-    for (const Entry& e : entries_)
-        if (e.table == t && e.n == n) return e.row;
-    StageRow r = stageRow(t->data(), t->size(), n, &dft(n));
-    entries_.push_back({t, n, r});
-    return r;
+    for (Entry& e : entries_) {
+        if (e.table != t || e.n != n || e.g != g) continue;
+        if (e.row) return e.row;
+        if (StageRow live = e.weak.lock()) return live;
+        return keep(stageRowEvery(t->data(), t->size(), n, g, &dft(n)), e.row, e.weak);
+    }
+    entries_.push_back({t, n, g, nullptr, {}});
+    Entry& e = entries_.back();
+    return keep(stageRowEvery(t->data(), t->size(), n, g, &dft(n)), e.row, e.weak);
 }
 
-StageRow StageRowCache::filterRow(const std::vector<double>& taps, std::size_t n, StageRow known)
+StageRow StageRowCache::filterRow(const std::vector<double>& taps, std::size_t n, StageRow known, std::size_t g)
 {
-    for (const FilterEntry& e : filters_)
-        if (e.n == n && e.taps == taps) return e.row;
-    StageRow r = known ? std::move(known) : stageRow(taps.data(), taps.size(), n, &dft(n));
+    for (FilterEntry& e : filters_) {
+        if (e.n != n || e.g != g || e.taps != taps) continue;
+        if (e.row) return e.row;
+        if (StageRow live = e.weak.lock()) return live;
+        return keep(known ? std::move(known) : stageRowEvery(taps.data(), taps.size(), n, g, &dft(n)), e.row,
+                    e.weak);
+    }
+    StageRow r = known ? std::move(known) : stageRowEvery(taps.data(), taps.size(), n, g, &dft(n));
     if (filters_.size() >= kFilterRowsKept) filters_.erase(filters_.begin());
-    filters_.push_back({taps, n, r});
-    return r;
+    filters_.push_back({taps, n, g, nullptr, {}});
+    FilterEntry& e = filters_.back();
+    return keep(std::move(r), e.row, e.weak);
+}
+
+StageRow StageRowCache::filterRow(const double* taps, std::size_t count, std::size_t n, std::size_t g)
+{
+    return filterRow(std::vector<double>(taps, taps + count), n, nullptr, g);
 }
 
 }  // namespace selvo

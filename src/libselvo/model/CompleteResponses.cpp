@@ -1,0 +1,361 @@
+#include "model/CompleteResponses.h"
+
+#include "model/Compensation.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <stdexcept>
+#include <vector>
+
+#include "model/Castf.h"
+#include "model/FrontEnd.h"
+#include "model/Kernels.h"
+#include "model/PathModels.h"
+#include "model/Rounding.h"
+#include "model/StageCascades.h"
+#include "model/StageRowCache.h"
+
+namespace selvo {
+
+namespace {
+
+// Points of analog rows evaluated at a time.
+constexpr std::size_t kAnalogChunk = 4096;
+
+struct Target {
+    double* out;
+    std::size_t count;  // points added, from the first
+};
+
+// The two analog stages added, in that order, into each target; `sum`, when
+// given, receives first + second over its first `sumCount` points.
+void addAnalogPair(const AnalogPair& a, double pointCount, double rate, const double* f, std::size_t n,
+                   std::initializer_list<Target> targets, double* sum, std::size_t sumCount)
+{
+    if (castfReadsInPlace(pointCount, rate, f, n)) {
+        std::vector<double> first(kAnalogChunk), second(kAnalogChunk);
+        for (std::size_t i = 0; i < n; i += kAnalogChunk) {
+            const std::size_t m = n - i < kAnalogChunk ? n - i : kAnalogChunk;
+            a.evaluate(f + i, m, first.data(), second.data());
+            for (const Target& t : targets) {
+                const std::size_t end = t.count < i ? 0 : std::min(m, t.count - i);
+                for (std::size_t j = 0; j < end; ++j) {
+                    t.out[i + j] += first[j];
+                    t.out[i + j] += second[j];
+                }
+            }
+            const std::size_t end = sumCount < i ? 0 : std::min(m, sumCount - i);
+            for (std::size_t j = 0; j < end; ++j) sum[i + j] = first[j] + second[j];
+        }
+        return;
+    }
+    // Rows read elsewhere than in place: built whole and read as the cascade does.
+    const std::size_t points = pointCountOf(pointCount);
+    std::vector<double> first(n), second(n);
+    a.evaluate(f, n, first.data(), second.data());
+    for (std::size_t i = 0; i < sumCount; ++i) sum[i] = first[i] + second[i];
+    first.resize(points, NAN);
+    second.resize(points, NAN);
+    castf pair;
+    pair.pointCount = pointCount;
+    pair.stageCount = 2.0;
+    pair.stageRate_Hz.assign(2, rate);
+    pair.stageResponse_dB = {std::make_shared<const std::vector<double>>(std::move(first)),
+                             std::make_shared<const std::vector<double>>(std::move(second))};
+    for (const Target& t : targets) castfAddPrefix(pair, f, n, t.count, t.out);
+}
+
+// The record's grid into the caller's frequency buffer; false when it does
+// not hold the point count or the buffer is too short.
+bool gridInto(const quillon& q, double* frequency, std::size_t room, std::size_t& points)
+{
+    points = pointCountOf(q.numPoints);
+    if (points == 0 || points > room || q.stageFactors.size() < 18) return false;
+    const std::vector<double> grid = freqvec_get(q.converterRate_Hz, q.numPoints);
+    if (grid.size() != points) return false;
+    std::memcpy(frequency, grid.data(), points * sizeof(double));
+    return true;
+}
+
+// The transmit ripple window: the last design's pass-band edge, or 50 MHz
+// when none was estimated.
+std::size_t rippleWindow(const quillon& q, std::size_t n)
+{
+    double e = q.estimatedPassbandEdge_Hz.empty() ? 0.0 : q.estimatedPassbandEdge_Hz[0];
+    if (e == 0.0) e = 50000000.0;
+    return clampCount(std::floor(e / (q.converterRate_Hz / q.numPoints)), n);
+}
+
+// Largest minus smallest of v[0 .. n-1], NaN skipped; NaN when none is left.
+double rangeOf(const double* v, std::size_t n)
+{
+    double lo = 0.0, hi = 0.0;
+    return (n > 0 && rangeSkippingNaN(v, n, lo, hi)) ? hi - lo : NAN;
+}
+
+}  // namespace
+
+bool Rx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
+                             std::size_t room, CompleteResponse& out)
+{
+    std::size_t points = 0;
+    if (!gridInto(q, frequency, room, points)) return false;
+    const double fs = q.converterRate_Hz;
+    // From here the caller's frequency buffer is the grid.
+    const double* f = frequency;
+    const std::size_t n = points;
+    const double* factors = q.stageFactors.data();
+    const std::vector<PlannedStage> stages = rxStagePlan(factors, fs, q.hb012, q.hb34, q.hb56, q.isWblpfEnabled);
+    const RxDesignPlan plan = rxDesignPlan(q, n);
+    const std::size_t leading = plan.leadingPositions ? rxPresentAmong(factors, plan.leadingPositions) : 0;
+    const std::size_t prefix = plan.leadingPositions ? plan.prefix : 0;
+
+    // With no stage the analog rows run at the ADC rate.
+    const double analogRate = stages.empty() ? fs : stages[0].rate_Hz;
+    const AnalogPair analog =
+        AnalogPair::rx(isLowPower(q), isBiquad(q), fs, q.adcModelBandwidth_Hz, q.analogFilterCorner_Hz);
+    std::vector<double> h(prefix);
+    for (std::size_t i = 0; i < n; ++i) response[i] = 0.0;
+    addAnalogPair(analog, q.numPoints, analogRate, f, n, {{response, n}}, h.data(), prefix);
+
+    // The leading stages are summed for the design in their own order, then
+    // the analog rows added, as the leading cascade reads.
+    std::vector<double> lead(prefix, 0.0);
+    for (std::size_t k = 0; k < stages.size(); ++k) {
+        const std::size_t g = castfReadStride(q.numPoints, stages[k].rate_Hz, f, n);
+        const castf one = castfSingle(q.numPoints, stages[k].rate_Hz, rows.row(stages[k].table, points, g), g);
+        castfAddPrefix(one, f, n, n, response);
+        if (k < leading) castfAddPrefix(one, f, n, prefix, lead.data());
+    }
+    RxCompensation design;
+    design.rate = plan.rate;
+    if (plan.leadingPositions) {
+        for (std::size_t i = 0; i < prefix; ++i) lead[i] += h[i];
+        rxDesignAgainst(q, plan, lead.data(), n, design);
+    }
+    std::vector<double>().swap(lead);
+    std::vector<double>().swap(h);
+
+    const std::vector<double>& taps = design.taps21;
+    if (taps.empty() || taps.size() > 21) throw std::invalid_argument("castfappend takes 1 to 21 taps");
+    addFilterResponse(taps.data(), taps.size(), design.rate, rows, q.numPoints, f, n, response);
+    out.designOk = design.designOk;
+    out.points = n;
+    return true;
+}
+
+RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows)
+{
+    RxDesignReading out;
+    const std::size_t points = pointCountOf(q.numPoints);
+    if (points == 0) throw std::invalid_argument("model point count must be a whole number of 1 or more");
+    if (q.stageFactors.size() < 18) throw std::invalid_argument("a path needs 18 stage factors");
+    const double fs = q.converterRate_Hz;
+    const std::vector<double> grid = freqvec_get(fs, q.numPoints);
+    const double* f = grid.data();
+    const std::size_t n = grid.size();
+    const double* factors = q.stageFactors.data();
+    const std::vector<PlannedStage> stages = rxStagePlan(factors, fs, q.hb012, q.hb34, q.hb56, q.isWblpfEnabled);
+    const RxDesignPlan plan = rxDesignPlan(q, n);
+    RxCompensation& design = out.design;
+    design.rate = plan.rate;
+    if (plan.leadingPositions) {
+        const std::size_t leading = rxPresentAmong(factors, plan.leadingPositions);
+        const std::size_t prefix = plan.prefix;
+        const std::size_t window =
+            std::min(clampCount(std::ceil(q.estimatedPassbandEdge_Hz.at(0) / (fs / q.numPoints)), n), prefix);
+        std::vector<double> analog(prefix), adc(prefix);
+        AnalogPair::rx(isLowPower(q), isBiquad(q), fs, q.adcModelBandwidth_Hz, q.analogFilterCorner_Hz)
+            .evaluate(f, prefix, analog.data(), adc.data());
+        for (std::size_t i = 0; i < prefix; ++i) analog[i] += adc[i];
+        // The leading stages alone (the compensated leading path adds the
+        // filter to them), then with the analog rows for the design.
+        std::vector<double> lead(prefix, 0.0);
+        for (std::size_t k = 0; k < leading && k < stages.size(); ++k) {
+            const std::size_t g = castfReadStride(q.numPoints, stages[k].rate_Hz, f, n);
+            castfAddPrefix(castfSingle(q.numPoints, stages[k].rate_Hz, rows.row(stages[k].table, points, g), g), f,
+                           n, prefix, lead.data());
+        }
+        std::vector<double> h(prefix);
+        for (std::size_t i = 0; i < prefix; ++i) h[i] = lead[i] + analog[i];
+        rxDesignAgainst(q, plan, h.data(), n, design);
+
+        const std::vector<double>& taps = design.taps21;
+        const std::size_t g = std::min(castfReadStride(q.numPoints, design.rate, f, n),
+                                       castfReadStride(q.numPoints, design.rate, f, n, true));
+        const castf filter = castfSingle(q.numPoints, design.rate, rows.filterRow(taps, points, nullptr, g), g);
+        std::vector<double> gain(n);
+        castf_get_ind(filter, f, n, 1.0, gain.data());
+        double lo = 0.0, hi = 0.0;
+        out.outOfBandGain = rangeSkippingNaN(gain.data(), n, lo, hi) ? hi : NAN;
+        castfAddPrefix(filter, f, n, window, lead.data());
+        for (std::size_t i = 0; i < window; ++i) lead[i] += analog[i];
+        out.ripple = (window > 0 && rangeSkippingNaN(lead.data(), window, lo, hi)) ? hi - lo : NAN;
+    }
+    fixed13Of(q, design);
+    return out;
+}
+
+namespace {
+
+// The transmit path summed into `response` (n points of the grid f, the
+// record's point count), both designs on the way. `postRipple`: also the
+// ripple of the path after the 21-tap filter when no 13-tap one is designed.
+void txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, double* response, bool postRipple,
+           TxDesignOutcome& out)
+{
+    const std::size_t points = n;
+    const double fs = q.converterRate_Hz;
+    const std::vector<double>& factors = q.stageFactors;
+    const std::vector<PlannedStage> stages = txStagePlan(factors.data(), fs, q.isWblpfEnabled, q.int3sinc3Select);
+    const std::size_t count = stages.size();
+    const double analogRate = count > 0 ? stages[count - 1].rate_Hz : fs;
+
+    // The cascade after the 21-tap filter: the stages next to the DAC (a lone
+    // one read at the DAC rate), DAC, baseband.
+    std::vector<double> postRate(count, 0.0);
+    std::size_t posts = 0;
+    for (const PlannedStage& st : stages) posts += st.slot >= 16;
+    for (std::size_t k = 0; k < count; ++k)
+        if (stages[k].slot >= 16) postRate[k] = posts == 1 ? fs : stages[k].rate_Hz;
+    const bool design21 = q.isMagComp21Enabled == 1.0;
+    const bool design13 = q.designMagComp13;
+    const bool keepPost = design21 || (postRipple && !design13);
+    std::vector<double> post(keepPost ? n : 0, 0.0);
+
+    // The narrow-band trail: the last entries of stages, DAC, baseband and
+    // the 21-tap filter when it is designed. Which ones depends on that
+    // design, so both counts are followed until it is known.
+    std::size_t c = 0;
+    double prod = 1.0;
+    for (std::size_t i = 0; i < 12; ++i) {
+        prod *= factors[i];
+        if (factors[i] != 1.0) ++c;
+    }
+    const double rate13 = fs / prod;
+    const std::size_t take = c + (design21 ? 1 : 0) + 2;
+    // Entries: count stages, DAC, baseband, then the filter when appended.
+    auto trailStart = [&](bool with21) {
+        const std::size_t total = count + 2 + (with21 ? 1 : 0);
+        return total - std::min(total, take);
+    };
+    // The trail with the filter equals the whole sum when it starts at 0.
+    const bool trailIsWhole = design21 ? trailStart(true) == 0 : trailStart(false) == 0;
+    std::vector<double> trail13(design13 && !trailIsWhole ? n : 0, 0.0);
+    std::vector<double> trailNo21;  // the trail should the filter fail, when it starts elsewhere
+    const bool splitTrail = design13 && design21 && trailStart(false) != trailStart(true);
+    if (splitTrail) trailNo21.assign(n, 0.0);
+    const std::size_t start21 = trailStart(true), start0 = trailStart(false);
+    const std::size_t trailFrom = design21 ? start21 : start0;
+
+    for (std::size_t i = 0; i < n; ++i) response[i] = 0.0;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::size_t g = castfReadStride(q.numPoints, stages[k].rate_Hz, f, n);
+        if (postRate[k] != 0.0 && keepPost) g = std::min(g, castfReadStride(q.numPoints, postRate[k], f, n));
+        const StageRow row = rows.row(stages[k].table, points, g);
+        const castf one = castfSingle(q.numPoints, stages[k].rate_Hz, row, g);
+        castfAddPrefix(one, f, n, n, response);
+        if (!trail13.empty() && k >= trailFrom) castfAddPrefix(one, f, n, n, trail13.data());
+        if (splitTrail && k >= start0) castfAddPrefix(one, f, n, n, trailNo21.data());
+        if (postRate[k] != 0.0 && keepPost)
+            castfAddPrefix(castfSingle(q.numPoints, postRate[k], row, g), f, n, n, post.data());
+    }
+    const AnalogPair analog = AnalogPair::tx(fs, q.analogFilterCorner_Hz);
+    {
+        std::vector<Target> t{{response, n}};
+        if (keepPost) t.push_back({post.data(), n});
+        // DAC and baseband are always within the trail (it takes two or more).
+        if (!trail13.empty()) t.push_back({trail13.data(), n});
+        if (splitTrail) t.push_back({trailNo21.data(), n});
+        // At most four targets; the list form keeps one loop for them.
+        switch (t.size()) {
+        case 1: addAnalogPair(analog, q.numPoints, analogRate, f, n, {t[0]}, nullptr, 0); break;
+        case 2: addAnalogPair(analog, q.numPoints, analogRate, f, n, {t[0], t[1]}, nullptr, 0); break;
+        case 3: addAnalogPair(analog, q.numPoints, analogRate, f, n, {t[0], t[1], t[2]}, nullptr, 0); break;
+        default: addAnalogPair(analog, q.numPoints, analogRate, f, n, {t[0], t[1], t[2], t[3]}, nullptr, 0);
+        }
+    }
+
+    bool appended = false;
+    double rate21 = 0.0;
+    if (design21) {
+        rate21 = fs / (factors[1] * factors[0]);
+        const CompensationDesign d = FilterDesigner_DesignCompensa(q, post.data(), n, rate21, 21);
+        if (!postRipple) std::vector<double>().swap(post);
+        if (!d.ok) {
+            out.ok21 = false;
+        } else {
+            out.taps21 = quantiseCompensation(d.taps);
+            const std::size_t g = castfReadStride(q.numPoints, rate21, f, n);
+            const castf one = castfSingle(q.numPoints, rate21, rows.filterRow(out.taps21, points, nullptr, g), g);
+            castfAddPrefix(one, f, n, n, response);
+            if (!trail13.empty()) castfAddPrefix(one, f, n, n, trail13.data());
+            appended = true;
+        }
+    }
+    if (design13) {
+        // The trail as the filter's outcome left it.
+        const bool whole = (appended ? start21 : start0) == 0;
+        const double* h = whole ? response : (appended || !splitTrail ? trail13.data() : trailNo21.data());
+        const CompensationDesign d = FilterDesigner_DesignCompensa(q, h, n, rate13, 13);
+        const std::size_t w = rippleWindow(q, n);
+        std::vector<double> judged(h, h + w);
+        out.ok13 = d.ok;
+        if (d.ok) {
+            out.taps13 = quantiseCompensation(d.taps);
+            addFilterResponse(out.taps13.data(), out.taps13.size(), rate13, rows, q.numPoints, f, w, judged.data());
+        }
+        out.ripple13 = rangeOf(judged.data(), w);
+        out.ripple21 = out.ripple13;
+    } else if (postRipple) {
+        // The path after the 21-tap filter: its stages, DAC, baseband, the filter.
+        const std::size_t w = rippleWindow(q, n);
+        post.resize(w);
+        if (appended) addFilterResponse(out.taps21.data(), out.taps21.size(), rate21, rows, q.numPoints, f, w, post.data());
+        out.ripple21 = rangeOf(post.data(), w);
+    }
+}
+
+}  // namespace
+
+TxDesignOutcome Tx_DesignReading(quillon& q, StageRowCache& rows)
+{
+    TxDesignOutcome out;
+    const std::size_t points = pointCountOf(q.numPoints);
+    if (points == 0) throw std::invalid_argument("model point count must be a whole number of 1 or more");
+    if (q.stageFactors.size() < 18) throw std::invalid_argument("a path needs 18 stage factors");
+    const std::vector<double> grid = freqvec_get(q.converterRate_Hz, q.numPoints);
+    if (grid.size() != points) {
+        out.direct = false;
+        return out;
+    }
+    std::vector<double> response(points);
+    txRun(q, rows, grid.data(), points, response.data(), true, out);
+    return out;
+}
+
+bool Tx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, double* frequency,
+                             std::size_t room, CompleteResponse& out)
+{
+    std::size_t points = 0;
+    if (!gridInto(q, frequency, room, points)) return false;
+    TxDesignOutcome run;
+    txRun(q, rows, frequency, points, response, false, run);
+    out.designOk = run.ok21 && (!q.designMagComp13 || run.ok13) && (!q.designMagComp13 || rippleWithinLimit(run.ripple13));
+    out.points = points;
+    return true;
+}
+
+
+
+void addFilterResponse(const double* taps, std::size_t count, double rate, StageRowCache& rows, double pointCount,
+                       const double* f, std::size_t n, double* out)
+{
+    const std::size_t points = pointCountOf(pointCount);
+    if (points == 0) throw std::invalid_argument("cascade point count must be a whole number of 1 or more");
+    const std::size_t g = castfReadStride(pointCount, rate, f, n);
+    castfAddPrefix(castfSingle(pointCount, rate, rows.filterRow(taps, count, points, g), g), f, n, n, out);
+}
+
+}  // namespace selvo
