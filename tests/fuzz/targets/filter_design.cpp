@@ -1,0 +1,266 @@
+// Filter-design entries, one table row each: only documented statuses,
+// coefficient and response buffers written within their sizes (guard words
+// after them), documented defaults on failure, no exception out.
+//
+// The whole-path responses always use the full grid, so their rows take
+// only records that fail before it is computed (zero rate, a zero factor, or
+// the receive low-rate tests): each call stays small.
+
+#include <cmath>
+
+#include "FuzzSupport.h"
+#include "selvo/filter_designer.h"
+
+namespace {
+
+constexpr int8_t kRipple = -1, kGain = -2, kCorner = -3, kBiquad = -4;
+
+// The record fields every entry reads, taken from the input.
+struct Record {
+    uint32_t corner, bandwidth, rate;
+    uint8_t factors[18];
+    uint8_t highPower, tia, hb012, hb34, hb56, wblpf, position, nb, int3, design21, design13;
+};
+
+Record recordOf(fuzz::Bytes& in)
+{
+    Record r{};
+    r.corner = in.take<uint32_t>();
+    r.bandwidth = in.take<uint32_t>();
+    r.rate = in.take<uint32_t>();
+    for (uint8_t& f : r.factors) f = in.byte();
+    for (uint8_t* b : {&r.highPower, &r.tia, &r.hb012, &r.hb34, &r.hb56, &r.wblpf, &r.position, &r.nb, &r.int3,
+                       &r.design21, &r.design13})
+        *b = in.byte();
+    return r;
+}
+
+rx_mag_comp_filter_config rxConfig(const Record& r)
+{
+    rx_mag_comp_filter_config c{};
+    c.analogFilterCorner_Hz = static_cast<int32_t>(r.corner);
+    c.rfChannelBandwidth_Hz = r.bandwidth;
+    c.adcRate_Hz = r.rate;
+    c.isHighPowerAdc = r.highPower & 1;
+    c.isTiaFilter = r.tia & 1;
+    c.decimations = r.factors;
+    c.hb012 = r.hb012;
+    c.hb34 = r.hb34;
+    c.hb56 = r.hb56;
+    c.isWblpfEnabled = r.wblpf & 1;
+    c.magCompPosition = r.position;
+    c.isMagComp13Enabled = r.nb & 1;
+    return c;
+}
+
+tx_mag_comp_filter_config txConfig(const Record& r)
+{
+    tx_mag_comp_filter_config c{};
+    c.analogFilterCorner_Hz = static_cast<int32_t>(r.corner);
+    c.rfChannelBandwidth_Hz = r.bandwidth;
+    c.dacRate_Hz = r.rate;
+    c.interpolations = r.factors;
+    c.int3sinc3Select = r.int3 & 1;
+    c.isWblpfEnabled = r.wblpf & 1;
+    c.isMagComp21Enabled = r.design21 & 1;
+    c.isMagComp13Enabled = r.design13 & 1;
+    return c;
+}
+
+bool isUnity21(const int32_t* c)
+{
+    for (int i = 0; i < 21; ++i)
+        if (c[i] != (i == 10 ? 8388608 : 0)) return false;
+    return true;
+}
+
+bool allZero(const int32_t* c, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (c[i] != 0) return false;
+    return true;
+}
+
+// Makes the record fail before the full grid: the selector picks how.
+void forceEarlyFailure(Record& r, uint8_t how, bool receive)
+{
+    switch (how % (receive ? 3 : 2)) {
+    case 0: r.rate = 0; break;
+    case 1: r.factors[how / 3 % 18] = 0; break;
+    default: {
+        // Position 2 with the corner above 0.87 of the low rate.
+        r.position = 2;
+        for (uint8_t& f : r.factors)
+            if (f == 0) f = 1;
+        const double low = double(r.rate) / (double(r.factors[4]) * double(uint32_t(r.factors[0]) * r.factors[1] *
+                                                                            r.factors[2] * r.factors[3]));
+        if (!(double(r.corner) > low * 0.87)) {
+            // Falls to the biquad test instead when the corner cannot exceed the limit.
+            r.tia = 0;
+        }
+    }
+    }
+}
+
+void checkStatus(int8_t st, std::initializer_list<int8_t> allowed, const char* entry)
+{
+    if (!fuzz::isOneOf<int8_t>(st, allowed)) fuzz::fail("undocumented status from", entry);
+}
+
+void compmagRx(fuzz::Bytes& in)
+{
+    const Record r = recordOf(in);
+    const rx_mag_comp_filter_config c = rxConfig(r);
+    auto c21 = fuzz::guarded<int32_t>(21);
+    auto c13 = fuzz::guarded<int32_t>(13);
+    const int8_t st = selvo_generate_rx_compmag_filter(&c, c21.data(), c13.data());
+    checkStatus(st, {0, kRipple, kGain, kCorner, kBiquad}, "selvo_generate_rx_compmag_filter");
+    c21.checkGuard("coef21");
+    c13.checkGuard("coef13");
+    if (st != 0) fuzz::require(isUnity21(c21.data()), "receive coef21 not the unit default on failure");
+    if (st == kCorner || st == kBiquad) fuzz::require(allZero(c13.data(), 13), "coef13 not zero on -3/-4");
+}
+
+void compmagTx(fuzz::Bytes& in)
+{
+    const Record r = recordOf(in);
+    const tx_mag_comp_filter_config c = txConfig(r);
+    auto c21 = fuzz::guarded<int32_t>(21);
+    auto c13 = fuzz::guarded<int32_t>(13);
+    const int8_t st = selvo_generate_tx_compmag_filter(&c, c21.data(), c13.data());
+    checkStatus(st, {0, kRipple}, "selvo_generate_tx_compmag_filter");
+    c21.checkGuard("coef21");
+    c13.checkGuard("coef13");
+    fuzz::require(!c21.untouched(), "transmit coef21 not written in full");
+}
+
+void designRx(fuzz::Bytes& in)
+{
+    const Record r = recordOf(in);
+    auto c21 = fuzz::guarded<int32_t>(21);
+    auto c13 = fuzz::guarded<int32_t>(13);
+    auto s21 = fuzz::guarded<int32_t>(2);
+    auto s13 = fuzz::guarded<int32_t>(2);
+    auto st = fuzz::guarded<int8_t>(1);
+    auto ripple = fuzz::guarded<double>(1);
+    auto gain = fuzz::guarded<double>(1);
+    selvo_design_filter_rx(r.corner, r.bandwidth, r.rate, r.highPower, r.tia, r.factors, r.hb012, r.hb34, r.hb56,
+                           r.wblpf, r.position, r.nb, c21.data(), s21.data(), c13.data(), s13.data(), st.data(),
+                           ripple.data(), gain.data());
+    checkStatus(st[0], {0, kRipple, kGain, kCorner, kBiquad}, "selvo_design_filter_rx");
+    for (auto* g : {&c21, &c13}) g->checkGuard("a coefficient buffer");
+    for (auto* g : {&s21, &s13}) g->checkGuard("a size pair");
+    st.checkGuard("status");
+    ripple.checkGuard("ripple");
+    gain.checkGuard("gain");
+    fuzz::require(s21[0] == 1 && s21[1] >= 0 && s21[1] <= 21, "coef21 size pair");
+    fuzz::require(s13[0] == 1 && s13[1] >= 0 && s13[1] <= 13, "coef13 size pair");
+    if (st[0] != 0) fuzz::require(isUnity21(c21.data()), "receive coef21 not the unit default on failure");
+}
+
+void designTx(fuzz::Bytes& in)
+{
+    const Record r = recordOf(in);
+    auto c21 = fuzz::guarded<int32_t>(21);
+    auto c13 = fuzz::guarded<int32_t>(13);
+    auto s21 = fuzz::guarded<int32_t>(2);
+    auto s13 = fuzz::guarded<int32_t>(2);
+    auto st = fuzz::guarded<int8_t>(1);
+    auto r21 = fuzz::guarded<double>(1);
+    auto r13 = fuzz::guarded<double>(1);
+    selvo_design_filter_tx(r.corner, r.bandwidth, r.rate, r.factors, r.int3, r.wblpf, r.design21, r.design13,
+                           c21.data(), s21.data(), c13.data(), s13.data(), st.data(), r21.data(), r13.data());
+    checkStatus(st[0], {0, kRipple}, "selvo_design_filter_tx");
+    for (auto* g : {&c21, &c13}) g->checkGuard("a coefficient buffer");
+    for (auto* g : {&s21, &s13}) g->checkGuard("a size pair");
+    st.checkGuard("status");
+    r21.checkGuard("ripple21");
+    r13.checkGuard("ripple13");
+    fuzz::require(s21[0] == 1 && s21[1] >= 0 && s21[1] <= 21, "coef21 size pair");
+    fuzz::require(s13[0] == 1 && s13[1] >= 0 && s13[1] <= 13, "coef13 size pair");
+}
+
+// The whole-path responses, on records that fail before the grid.
+struct Grids {
+    fuzz::Guarded<double> response = fuzz::guarded<double>(SELVO_RESPONSE_POINTS, 0x77);
+    fuzz::Guarded<double> frequency = fuzz::guarded<double>(SELVO_RESPONSE_POINTS, 0x77);
+    void check(int8_t st)
+    {
+        response.checkGuard("the response grid");
+        frequency.checkGuard("the frequency grid");
+        if (st != 0)
+            fuzz::require(response.untouched(0) && frequency.untouched(0), "grids not all zero on failure");
+    }
+};
+
+Grids& grids()
+{
+    static Grids g;
+    return g;
+}
+
+void responseRx(fuzz::Bytes& in, bool inner)
+{
+    const uint8_t how = in.byte();
+    Record r = recordOf(in);
+    forceEarlyFailure(r, how, true);
+    Grids& g = grids();
+    int8_t st = 0;
+    if (inner) {
+        selvo_complete_response_rx(r.corner, r.bandwidth, r.rate, r.highPower, r.tia, r.factors, r.hb012, r.hb34,
+                                   r.hb56, r.wblpf, r.position, r.nb, &st, g.frequency.data(), g.response.data());
+    } else {
+        const rx_mag_comp_filter_config c = rxConfig(r);
+        st = selvo_generate_rx_complete_response(&c, g.response.data(), g.frequency.data());
+    }
+    checkStatus(st, {kRipple, kCorner, kBiquad}, "the receive complete response");
+    g.check(st);
+}
+
+void responseTx(fuzz::Bytes& in, bool inner)
+{
+    const uint8_t how = in.byte();
+    Record r = recordOf(in);
+    forceEarlyFailure(r, how, false);
+    Grids& g = grids();
+    int8_t st = 0;
+    if (inner) {
+        selvo_complete_response_tx(r.corner, r.bandwidth, r.rate, r.factors, r.int3, r.wblpf, r.design21,
+                                   r.design13, &st, g.frequency.data(), g.response.data());
+    } else {
+        const tx_mag_comp_filter_config c = txConfig(r);
+        st = selvo_generate_tx_complete_response(&c, g.response.data(), g.frequency.data());
+    }
+    checkStatus(st, {kRipple}, "the transmit complete response");
+    g.check(st);
+}
+
+struct Entry {
+    const char* name;
+    void (*run)(fuzz::Bytes&);
+};
+
+const Entry kEntries[] = {
+    {"selvo_generate_rx_compmag_filter", compmagRx},
+    {"selvo_generate_tx_compmag_filter", compmagTx},
+    {"selvo_design_filter_rx", designRx},
+    {"selvo_design_filter_tx", designTx},
+    {"selvo_complete_response_rx", [](fuzz::Bytes& in) { responseRx(in, true); }},
+    {"selvo_generate_rx_complete_response", [](fuzz::Bytes& in) { responseRx(in, false); }},
+    {"selvo_complete_response_tx", [](fuzz::Bytes& in) { responseTx(in, true); }},
+    {"selvo_generate_tx_complete_response", [](fuzz::Bytes& in) { responseTx(in, false); }},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Bytes in(data, size);
+    const Entry& e = kEntries[in.byte() % (sizeof kEntries / sizeof kEntries[0])];
+    try {
+        e.run(in);
+    } catch (...) {
+        fuzz::fail("exception out of", e.name);
+    }
+    return 0;
+}
