@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ReferenceConfig.h"
 #include "StreamDevice.h"
 #include "selvo/clock_search.h"
 #include "selvo/selvo_iio.h"
@@ -137,37 +138,6 @@ void profiles()
     std::set<std::string> skeys = {"true", "false", "null", "65535", "-1", "1.5"};
     jsonKeys(settings, skeys);
     dictionary("stream_settings", skeys);
-}
-
-// The driver record: TDD, 38.4 MHz device clock, both channels at 61.44 MS/s
-// and 40 MHz over two LVDS lanes, and variations of it.
-profile_gen_config referenceConfig()
-{
-    profile_gen_config c;
-    std::memset(&c, 0, sizeof c);
-    c.ssi_lanes = 2;
-    c.ssi_ddr = 1;
-    c.ssi_strobe = 1;
-    c.ssi_lvds = 1;
-    c.adc_rate = 3;
-    for (profile_gen_rx_config& rx : c.rx) {
-        rx.enabled = 1;
-        rx.adc_type = 1;
-        rx.lpf_power = 2;
-        rx.rf_bandwidth_hz = 40000000;
-        rx.sample_rate_hz = 61440000;
-    }
-    for (profile_gen_tx_config& tx : c.tx) {
-        tx.enabled = 1;
-        tx.lpf_power = 2;
-        tx.rf_bandwidth_hz = 40000000;
-        tx.sample_rate_hz = 61440000;
-    }
-    c.clk.dev_clk_khz = 38400;
-    c.clk.clk_pll_mode_sel = 1;
-    c.clk.clk_pll_power = 2;
-    c.clk.processor_clk_div = 1;
-    return c;
 }
 
 void driverRecords()

@@ -1,5 +1,5 @@
-// Plain driver: feeds every file of the given files and directories to the
-// target once, in name order, so corpora and regression inputs replay as
+// Plain driver: feeds the empty input, then every file of the given files and
+// directories to the target once, in name order, so corpora and regression inputs replay as
 // ordinary tests without libFuzzer.
 
 #include <algorithm>
@@ -35,7 +35,10 @@ std::vector<fs::path> inputsOf(const fs::path& p)
 
 int main(int argc, char** argv)
 {
-    std::size_t count = 0;
+    // The empty input first, as libFuzzer does.
+    static uint8_t none = 0;
+    LLVMFuzzerTestOneInput(&none, 0);
+    std::size_t count = 1;
     for (int i = 1; i < argc; ++i) {
         if (!fs::exists(argv[i])) {
             std::fprintf(stderr, "no such input: %s\n", argv[i]);
@@ -47,11 +50,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "input %s (%zu bytes)\n", f.c_str(), bytes.size());
             // A copy of exactly the input's size, so a read past it is caught.
             std::vector<uint8_t> exact(bytes.begin(), bytes.end());
-            static uint8_t none = 0;
             LLVMFuzzerTestOneInput(exact.empty() ? &none : exact.data(), exact.size());
             ++count;
         }
     }
     std::fprintf(stderr, "replayed %zu inputs\n", count);
-    return count ? 0 : 2;
+    return 0;
 }

@@ -100,10 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (uint64_t k = 0; k < l->count; ++k) fuzz::require(l->items[k] != nullptr, "null list value");
     }
 
-    // Nothing but list values is a valid command line, however many there are.
-    bool onlyListValues = (knobs & 3) == 0;
+    // Nothing but list values is a valid command line, however many there are
+    // ("--list=" alone takes the next argument as its value).
+    bool onlyListValues = (knobs & (1 | 2 | 16)) == 0;
     for (int k = 1; k < argc && onlyListValues; ++k)
-        onlyListValues = args[k].rfind("--list=", 0) == 0 && args[k].size() - 7 <= 4095;
+        onlyListValues = args[k].rfind("--list=", 0) == 0 && args[k].size() > 7 && args[k].size() - 7 <= 4095;
     if (onlyListValues) {
         fuzz::require(rc == 0, "a command line of list values failed");
         fuzz::require(t.list.count == static_cast<uint64_t>(argc - 1), "list values lost");

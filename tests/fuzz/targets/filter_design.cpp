@@ -134,6 +134,21 @@ void compmagTx(fuzz::Bytes& in)
     fuzz::require(!c21.untouched(), "transmit coef21 not written in full");
 }
 
+// The inner design entries' outputs: taps, (rows, columns) size pairs,
+// status and two figures, each within its place.
+void checkDesignOutputs(const fuzz::Guarded<int32_t>& c21, const fuzz::Guarded<int32_t>& c13,
+                        fuzz::Guarded<int32_t>& s21, fuzz::Guarded<int32_t>& s13, const fuzz::Guarded<int8_t>& st,
+                        const fuzz::Guarded<double>& first, const fuzz::Guarded<double>& second)
+{
+    for (const auto* g : {&c21, &c13}) g->checkGuard("a coefficient buffer");
+    for (const auto* g : {&s21, &s13}) g->checkGuard("a size pair");
+    st.checkGuard("status");
+    first.checkGuard("a ripple or gain figure");
+    second.checkGuard("a ripple or gain figure");
+    fuzz::require(s21[0] == 1 && s21[1] >= 0 && s21[1] <= 21, "coef21 size pair");
+    fuzz::require(s13[0] == 1 && s13[1] >= 0 && s13[1] <= 13, "coef13 size pair");
+}
+
 void designRx(fuzz::Bytes& in)
 {
     const Record r = recordOf(in);
@@ -148,13 +163,7 @@ void designRx(fuzz::Bytes& in)
                            r.wblpf, r.position, r.nb, c21.data(), s21.data(), c13.data(), s13.data(), st.data(),
                            ripple.data(), gain.data());
     checkStatus(st[0], {0, kRipple, kGain, kCorner, kBiquad}, "selvo_design_filter_rx");
-    for (auto* g : {&c21, &c13}) g->checkGuard("a coefficient buffer");
-    for (auto* g : {&s21, &s13}) g->checkGuard("a size pair");
-    st.checkGuard("status");
-    ripple.checkGuard("ripple");
-    gain.checkGuard("gain");
-    fuzz::require(s21[0] == 1 && s21[1] >= 0 && s21[1] <= 21, "coef21 size pair");
-    fuzz::require(s13[0] == 1 && s13[1] >= 0 && s13[1] <= 13, "coef13 size pair");
+    checkDesignOutputs(c21, c13, s21, s13, st, ripple, gain);
     if (st[0] != 0) fuzz::require(isUnity21(c21.data()), "receive coef21 not the unit default on failure");
 }
 
@@ -171,13 +180,7 @@ void designTx(fuzz::Bytes& in)
     selvo_design_filter_tx(r.corner, r.bandwidth, r.rate, r.factors, r.int3, r.wblpf, r.design21, r.design13,
                            c21.data(), s21.data(), c13.data(), s13.data(), st.data(), r21.data(), r13.data());
     checkStatus(st[0], {0, kRipple}, "selvo_design_filter_tx");
-    for (auto* g : {&c21, &c13}) g->checkGuard("a coefficient buffer");
-    for (auto* g : {&s21, &s13}) g->checkGuard("a size pair");
-    st.checkGuard("status");
-    r21.checkGuard("ripple21");
-    r13.checkGuard("ripple13");
-    fuzz::require(s21[0] == 1 && s21[1] >= 0 && s21[1] <= 21, "coef21 size pair");
-    fuzz::require(s13[0] == 1 && s13[1] >= 0 && s13[1] <= 13, "coef13 size pair");
+    checkDesignOutputs(c21, c13, s21, s13, st, r21, r13);
 }
 
 // The whole-path responses, on records that fail before the grid.

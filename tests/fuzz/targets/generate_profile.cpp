@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     profile_gen_config config;
     std::memset(&config, 0, sizeof config);
     const std::vector<uint8_t> raw = in.restBytes();
-    std::memcpy(&config, raw.data(), raw.size() < sizeof config ? raw.size() : sizeof config);
+    if (!raw.empty()) std::memcpy(&config, raw.data(), raw.size() < sizeof config ? raw.size() : sizeof config);
 
     char* text = kNoText;
     uint64_t textLength = kNoLength;

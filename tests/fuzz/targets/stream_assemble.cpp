@@ -10,6 +10,23 @@
 #include "streamgen/Processor.h"
 
 using Corvane::StreamGen::Processor;
+using Corvane::StreamGen::SpiRegAddressMap;
+
+namespace {
+
+// One name for every address: sources may write to addresses the register
+// table does not name, and the listing is not what is checked here.
+const SpiRegAddressMap& everyAddress()
+{
+    static const SpiRegAddressMap map = [] {
+        SpiRegAddressMap m;
+        for (uint32_t a = 0; a <= 0xFFFF; ++a) m[static_cast<uint16_t>(a)] = {"R" + std::to_string(a)};
+        return m;
+    }();
+    return map;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -41,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Processor q = *device.processors().at(name);
         q.procStreams({});
         try {
-            q.disassembleStreamImageFile(p.processorImage(), device.addresses(), 0);
+            q.disassembleStreamImageFile(p.processorImage(), everyAddress(), 0);
         } catch (const std::exception& e) {
             fuzz::fail("an assembled image does not disassemble:", e.what());
         }
