@@ -45,7 +45,10 @@ bool isOneOf(T v, std::initializer_list<T> allowed)
 template <typename T>
 class Guarded {
 public:
-    explicit Guarded(std::size_t n, unsigned char fill = 0xA5) : n_(n), raw_((n + kGuard) * sizeof(T), fill) {}
+    explicit Guarded(std::size_t n, unsigned char fill = 0xA5) : n_(n), raw_((n + kGuard) * sizeof(T), fill)
+    {
+        std::memset(raw_.data() + n_ * sizeof(T), kGuardByte, kGuard * sizeof(T));
+    }
     T* data() { return reinterpret_cast<T*>(raw_.data()); }
     const T* data() const { return reinterpret_cast<const T*>(raw_.data()); }
     T& operator[](std::size_t i) { return data()[i]; }
@@ -54,7 +57,6 @@ public:
         for (std::size_t i = n_ * sizeof(T); i < raw_.size(); ++i)
             if (raw_[i] != kGuardByte) fail("guard word overwritten after", what);
     }
-    void fillGuard() { std::memset(raw_.data() + n_ * sizeof(T), kGuardByte, kGuard * sizeof(T)); }
     // Whether the first n elements still hold the fill byte.
     bool untouched(unsigned char fill = 0xA5) const
     {
@@ -73,9 +75,7 @@ private:
 template <typename T>
 Guarded<T> guarded(std::size_t n, unsigned char fill = 0xA5)
 {
-    Guarded<T> g(n, fill);
-    g.fillGuard();
-    return g;
+    return Guarded<T>(n, fill);
 }
 
 // Takes fixed-size fields off the front of the input; zeros once it runs out.
