@@ -161,17 +161,6 @@ std::string loopStream(int id, int count)
     return s.str();
 }
 
-// Fifty 4-byte body lines repeated 65535 times per LOOP line: gigabytes if laid out.
-std::string expandingSource(int loops)
-{
-    std::string s = "STREAM 00\nLDLC FFFF\n";
-    for (int k = 0; k < 50; ++k)
-        s += "WRMASK 0010 01 01\n";
-    for (int k = 0; k < loops; ++k)
-        s += "LOOP R0\n";
-    return s + "RETURN\n";
-}
-
 template <class E> bool throws(const std::function<void()>& f)
 {
     try {
@@ -208,15 +197,5 @@ TEST(StreamContainer, LoopsStayWithinTheImage)
         } else {
             EXPECT_TRUE(throws<std::out_of_range>([&] { read(src); })) << c.counts.size() << " " << c.counts[0];
         }
-    }
-
-    // Loop expansion that could never fit any processor image fails before it is laid out.
-    for (int loops : {1, 100, 300}) {
-        EXPECT_TRUE(throws<std::out_of_range>([&] { read(expandingSource(loops)); })) << loops;
-        Lines lines;
-        std::stringstream in(expandingSource(loops));
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
-        EXPECT_TRUE(throws<std::out_of_range>([&] { StreamContainer(regs, lines); })) << loops;
     }
 }

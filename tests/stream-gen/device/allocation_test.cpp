@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "streamgen/Processor.h"
+#include "streamgen/StreamContainer.h"
+#include "streamgen/TalvikSettings.h"
+
 using namespace sgtest;
 using namespace Corvane::StreamGen;
 
@@ -56,10 +60,28 @@ void operator delete[](void* p, size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
-// A resource directory whose source would expand its loops to gigabytes fails
-// with the size error and never asks for more than a processor image can hold.
+// A source whose loops would expand to gigabytes fails with the size error and
+// never asks for more than a processor image can hold: as one stream, in one
+// processor, and from a resource directory.
 TEST_F(TempDir, ExpandingLoopsFailWithinTheImageSize)
 {
+    const std::string sizeError = "Stream image size is too small to fit all streams in ARM memory";
+    for (int loops : {1, 300}) {
+        std::vector<std::string> lines;
+        std::stringstream text(expandingSource(loops));
+        for (std::string l; std::getline(text, l);)
+            lines.push_back(l);
+        Processor tx1(0x1000, 0x20040000, 0, 64, 0x4000, "_TX_", "stream_image_tx1.txt");
+        Cap cap(1 << 20);
+        EXPECT_EQ(errorOf<std::out_of_range>([&] { StreamContainer(SpiRegNameMap{}, lines); }), sizeError) << loops;
+        std::stringstream source(expandingSource(loops));
+        EXPECT_EQ(errorOf<std::out_of_range>([&] {
+                      tx1.assembleStreamProcessorFile(source, SpiRegNameMap{}, std::make_shared<TalvikSettings>(), {});
+                  }),
+                  sizeError)
+            << loops;
+    }
+
     const std::string top = resourceTree();
     for (const char* name : {"tx1", "main"}) {
         for (int loops : {100, 300}) {
@@ -68,8 +90,7 @@ TEST_F(TempDir, ExpandingLoopsFailWithinTheImageSize)
                       expandingSource(loops));
             Talvik d("c0", top);
             Cap cap(1 << 20);
-            EXPECT_EQ(errorOf<std::out_of_range>([&] { quiet([&] { d.assembleStreamImage(); }); }),
-                      "Stream image size is too small to fit all streams in ARM memory")
+            EXPECT_EQ(errorOf<std::out_of_range>([&] { quiet([&] { d.assembleStreamImage(); }); }), sizeError)
                 << name << " " << loops;
         }
         writeFile((dir / "asm/talvik/c0/top_level/input_txt" / (std::string("stream_image_") + name + ".txt")).string(),
