@@ -86,4 +86,78 @@ static void TxCompleteResponse(benchmark::State& state)
 }
 BENCHMARK(TxCompleteResponse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+static void RxPfirDesign(benchmark::State& state)
+{
+    // ADC 2211840000 Hz, factors 6, 2, 3 (output 61.44 MHz), pass 20 MHz,
+    // stop 23 or 28 MHz.
+    static const uint8_t chain[18] = {6, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    rx_mag_comp_filter_config c = rx(1);
+    c.decimations = chain;
+    const rx_pfir_design_spec pfir{20e6, static_cast<double>(state.range(0)), 0.0, 0.0, 1.0, 1.0};
+    std::vector<double> with(SELVO_RESPONSE_POINTS), without(SELVO_RESPONSE_POINTS), freq(SELVO_RESPONSE_POINTS);
+    int32_t coef[128];
+    double ripple = 0.0, peak = 0.0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        benchmark::DoNotOptimize(
+            selvo_design_rx_pfir(&c, &pfir, coef, &ripple, with.data(), without.data(), freq.data()));
+        peak = std::max(peak, peakMemoryMiB());
+    }
+    state.counters["peak_MiB_incl_96MiB_buffers"] = peak;
+    state.counters["ripple_dB"] = ripple;
+}
+BENCHMARK(RxPfirDesign)->Arg(23000000)->Arg(28000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void TxValidateDesign(benchmark::State& state)
+{
+    // 61.44 MHz channel (DAC 552960000 Hz, factors 3, 1, 3), 40 MHz, with the
+    // pair the transmit design gives.
+    static const uint8_t chain[18] = {3, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    tx_mag_comp_filter_config c = tx(false);
+    c.interpolations = chain;
+    c.rfChannelBandwidth_Hz = 40000000;
+    int32_t c21[21], c13[13];
+    selvo_generate_tx_compmag_filter(&c, c21, c13);
+    double r21 = 0.0, r13 = 0.0, peak = 0.0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        benchmark::DoNotOptimize(selvo_validate_design_tx(&c, c21, c13, &r21, &r13));
+        peak = std::max(peak, peakMemoryMiB());
+    }
+    state.counters["peak_MiB"] = peak;
+    state.counters["ripple21_dB"] = r21;
+}
+BENCHMARK(TxValidateDesign)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Records whose converter rate cannot hold the band (found by fuzzing; they
+// hung or took seconds and gigabytes): each design now fails at once.
+static void InconsistentRecords(benchmark::State& state)
+{
+    static const uint8_t fours[18] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1, 1, 1, 1, 1};
+    static const uint8_t tens[18] = {10, 10, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    tx_mag_comp_filter_config t = tx(false);
+    t.rfChannelBandwidth_Hz = 20000000;
+    t.dacRate_Hz = 12032;
+    t.interpolations = fours;
+    rx_mag_comp_filter_config slow = rx(1), low = rx(1), corner = rx(1);
+    slow.adcRate_Hz = 32765;
+    slow.decimations = tens;
+    low.adcRate_Hz = 4096;
+    corner.adcRate_Hz = 4096;
+    corner.analogFilterCorner_Hz = -479;  // 4294966817 Hz as unsigned
+    corner.isTiaFilter = false;
+    int32_t c21[21], c13[13];
+    double peak = 0.0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        benchmark::DoNotOptimize(selvo_generate_tx_compmag_filter(&t, c21, c13));
+        benchmark::DoNotOptimize(selvo_generate_rx_compmag_filter(&slow, c21, c13));
+        benchmark::DoNotOptimize(selvo_generate_rx_compmag_filter(&low, c21, c13));
+        benchmark::DoNotOptimize(selvo_generate_rx_compmag_filter(&corner, c21, c13));
+        peak = std::max(peak, peakMemoryMiB());
+    }
+    state.counters["peak_MiB"] = peak;
+}
+BENCHMARK(InconsistentRecords)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "model/Dft.h"
 #include "model/Kernels.h"
 #include "model/PathModels.h"
+#include "model/PfirDesigner.h"
+#include "model/Compensation.h"
 #include "model/Quillon.h"
 #include "model/Rounding.h"
 #include "selvo/filter_designer.h"
@@ -72,7 +75,18 @@ std::size_t windowOf(double edge, double bin, std::size_t n, bool ceilRule)
     return clampCount(v, n);
 }
 
-bool within(double ripple) { return std::isfinite(ripple) && ripple <= 0.1; }
+bool within(double ripple) { return rippleWithinLimit(ripple); }
+
+// A compensation filter shapes the path only up to half its own rate: when
+// the converter rate, divided down the chain to where the filter runs, is
+// below the channel bandwidth, the record is inconsistent and the design is
+// not attempted (its band edges would lie far beyond that half rate).
+bool rateHoldsBand(double converterRate, const uint8_t* f, std::size_t stages, double bandwidth)
+{
+    double rate = converterRate;
+    for (std::size_t i = 0; i < stages; ++i) rate /= f[i];
+    return rate >= bandwidth;
+}
 
 void writeTaps(const std::vector<double>& taps, int32_t* out, std::size_t room, int32_t* size)
 {
@@ -115,7 +129,8 @@ TALVIK_API void selvo_design_filter_rx(uint32_t analogCorner_Hz, uint32_t rfBand
         if (low != 0) {
             st = low;
         } else if ((compensationPosition == 1 || compensationPosition == 2) && adcRate_Hz != 0 &&
-                   !anyZero(decimation)) {
+                   !anyZero(decimation) &&
+                   rateHoldsBand(adcRate_Hz, decimation, compensationPosition == 1 ? 2 : 5, rfBandwidth_Hz)) {
             quillon q = rxRecord(analogCorner_Hz, rfBandwidth_Hz, adcRate_Hz, isHighPower, isTia, decimation, hb012,
                                  hb34, hb56, wblpf, compensationPosition, nbCompensationEnable);
             RealDft dft(kDesignPoints);
@@ -227,7 +242,7 @@ TALVIK_API void selvo_design_filter_tx(uint32_t analogCorner_Hz, uint32_t rfBand
     if (coef21Size) coef21Size[0] = 1, coef21Size[1] = 2;
     try {
         if (interpolation == nullptr || coef21 == nullptr || coef13 == nullptr) throw std::invalid_argument("null");
-        if (dacRate_Hz != 0 && !anyZero(interpolation)) {
+        if (dacRate_Hz != 0 && !anyZero(interpolation) && rateHoldsBand(dacRate_Hz, interpolation, 2, rfBandwidth_Hz)) {
             quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
                                  design21, design13);
             RealDft dft(kDesignPoints);
@@ -358,6 +373,195 @@ TALVIK_API int8_t selvo_generate_tx_complete_response(const tx_mag_comp_filter_c
     }
     filterdesigner_terminate();
     return st;
+}
+
+}  // extern "C"
+
+// ---- receive programmable FIR ----
+
+namespace {
+
+constexpr double kPfirCorner_Hz = 38000000.0;
+
+// The outputs of an unusable call: taps and curves 0, ripple NaN.
+void pfirUnusable(int32_t* coef, double* ripple, double* withPfir, double* withoutPfir, double* frequency)
+{
+    if (coef) std::memset(coef, 0, 128 * sizeof(int32_t));
+    if (ripple) *ripple = NAN;
+    for (double* b : {withPfir, withoutPfir, frequency})
+        if (b) std::memset(b, 0, kResponsePoints * sizeof(double));
+}
+
+bool positiveNumber(double v) { return v > 0.0 && std::isfinite(v); }
+
+// Double to single precision as the hardware rounds, without the undefined
+// cast of a finite value beyond the float range: those become FLT_MAX or
+// infinity by the same round-to-nearest rule.
+float narrow(double v)
+{
+    const double top = std::numeric_limits<float>::max();             // 2^128 - 2^104
+    const double overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);  // halfway to 2^128: infinity
+    if (std::fabs(v) > top && std::isfinite(v)) {
+        const float mag = std::fabs(v) >= overflow ? HUGE_VALF : std::numeric_limits<float>::max();
+        return v < 0.0 ? -mag : mag;
+    }
+    return static_cast<float>(v);
+}
+
+}  // namespace
+
+extern "C" {
+
+TALVIK_API void selvo_design_filter_pfir_rx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t adcRate_Hz,
+                                            uint8_t isHighPower, uint8_t isTia, const uint8_t* decimation,
+                                            float pfirPassband_Hz, float pfirStopband_Hz, float reserved1,
+                                            float reserved2, float pfirPassbandWeight, float pfirStopbandWeight,
+                                            uint8_t hb012, uint8_t hb34, uint8_t hb56, uint8_t wblpf,
+                                            uint8_t compensationPosition, uint8_t* status, int32_t coef[128],
+                                            double* passbandRipple_dB, double* withPfir_dB,
+                                            double* withoutPfir_dB, double* frequency_Hz)
+{
+    // The model's corner and wideband setting are fixed; these arguments and
+    // the reserved values do not enter.
+    (void)analogCorner_Hz;
+    (void)reserved1;
+    (void)reserved2;
+    (void)wblpf;
+    uint8_t st = 1;
+    try {
+        const double wPass = pfirPassbandWeight, wStop = pfirStopbandWeight;
+        if (decimation == nullptr || coef == nullptr || passbandRipple_dB == nullptr || withPfir_dB == nullptr ||
+            withoutPfir_dB == nullptr || frequency_Hz == nullptr || adcRate_Hz == 0 || anyZero(decimation) ||
+            (compensationPosition != 1 && compensationPosition != 2) || !positiveNumber(wPass) ||
+            !positiveNumber(wStop)) {
+            pfirUnusable(coef, passbandRipple_dB, withPfir_dB, withoutPfir_dB, frequency_Hz);
+        } else {
+            PFIRDesigner p;
+            p.model = rxRecord(static_cast<uint32_t>(kPfirCorner_Hz), rfBandwidth_Hz, adcRate_Hz, isHighPower,
+                               isTia, decimation, hb012, hb34, hb56, 0, compensationPosition, 0);
+            p.model.numPoints = static_cast<double>(kResponsePoints);
+            p.model.outOfBandLimit_dB = 0.0;
+            p.model.stopbandThreshold_dB = 10.0;
+            p.pfirPassbandEdge_Hz = pfirPassband_Hz;
+            p.pfirStopbandEdge_Hz = pfirStopband_Hz;
+            p.pfirPassbandWeight = wPass;
+            p.pfirStopbandWeight = wStop;
+            PfirOutputs out;
+            out.withPfir = withPfir_dB;
+            out.withoutPfir = withoutPfir_dB;
+            out.frequency = frequency_Hz;
+            RealDft dft(kResponsePoints);
+            PFIRDesigner_DesignRXPFIR(p, out, &dft);
+            std::memcpy(coef, out.coef, sizeof out.coef);
+            *passbandRipple_dB = out.ripple;
+            st = within(out.ripple) ? 0 : 1;
+        }
+    } catch (...) {
+        st = 1;
+        pfirUnusable(coef, passbandRipple_dB, withPfir_dB, withoutPfir_dB, frequency_Hz);
+    }
+    if (status) *status = st;
+}
+
+TALVIK_API int8_t selvo_design_rx_pfir(const rx_mag_comp_filter_config* c, const rx_pfir_design_spec* pfir,
+                                       int32_t coef[128], double* passbandRipple_dB, double* withPfir_dB,
+                                       double* withoutPfir_dB, double* frequency_Hz)
+{
+    filterdesigner_initialize();
+    uint8_t st = 1;
+    if (c != nullptr && pfir != nullptr) {
+        selvo_design_filter_pfir_rx(static_cast<uint32_t>(c->analogFilterCorner_Hz), c->rfChannelBandwidth_Hz,
+                                    static_cast<uint32_t>(c->adcRate_Hz), c->isHighPowerAdc, c->isTiaFilter,
+                                    c->decimations, narrow(pfir->passbandEdge_Hz), narrow(pfir->stopbandEdge_Hz),
+                                    narrow(pfir->reserved1), narrow(pfir->reserved2), narrow(pfir->passbandWeight),
+                                    narrow(pfir->stopbandWeight), c->hb012, c->hb34, c->hb56,
+                                    c->isWblpfEnabled, c->magCompPosition, &st, coef, passbandRipple_dB,
+                                    withPfir_dB, withoutPfir_dB, frequency_Hz);
+    } else {
+        pfirUnusable(coef, passbandRipple_dB, withPfir_dB, withoutPfir_dB, frequency_Hz);
+    }
+    filterdesigner_terminate();
+    return st == 0 ? 0 : -1;
+}
+
+// ---- transmit validation ----
+
+TALVIK_API void selvo_validate_path_tx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
+                                       const uint8_t* interpolation, uint8_t int3sinc3, uint8_t wblpf,
+                                       uint8_t compensationEnable, uint8_t isNarrowband, const int32_t coef21[21],
+                                       const int32_t coef13[13], uint8_t searchGrid, double* passbandRipple_dB,
+                                       double* nbPassbandRipple_dB, uint8_t* status)
+{
+    uint8_t st = 1;
+    double ripple = NAN, nbRipple = isNarrowband ? NAN : -1.0;
+    try {
+        if (interpolation != nullptr && coef21 != nullptr && coef13 != nullptr && passbandRipple_dB != nullptr &&
+            nbPassbandRipple_dB != nullptr && dacRate_Hz != 0 && !anyZero(interpolation)) {
+            quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
+                                 compensationEnable, isNarrowband);
+            q.numPoints = static_cast<double>(searchGrid ? 524288 : kDesignPoints);
+            RealDft dft(static_cast<std::size_t>(q.numPoints));
+            TxPathResponses r = Tx_GenerateResponsesTx(q, &dft);
+            const std::size_t n = r.grid.size();
+            if (q.isMagComp21Enabled == 1.0) {
+                double t21[21];
+                for (int i = 0; i < 21; ++i) t21[i] = coef21[i];
+                const double rate = static_cast<double>(dacRate_Hz) /
+                                    static_cast<double>(static_cast<uint32_t>(interpolation[0]) * interpolation[1]);
+                b_castfappend(r.whole, t21, 21, rate, &dft);
+                b_castfappend(r.post, t21, 21, rate, &dft);
+            }
+            const castf* judged = &r.post;
+            castf narrow;
+            if (q.designMagComp13) {
+                double rate13 = 0.0;
+                narrow = Tx_NarrowbandTrail(q, r.whole, rate13);
+                q.passbandThreshold_dB = 0.2;
+                q.stopbandThreshold_dB = 15.0;
+                const EdgeEstimate e = FilterDesigner_estimateTransi(q, castf_get(narrow, r.grid), rate13,
+                                                                     q.converterRate_Hz, q.rfChannelBandwidth_Hz);
+                q.estimatedPassbandBin = e.passbandBin;
+                q.estimatedStopbandBin = e.hasStopband ? e.stopbandBin : 0.0;
+                double t13[13];
+                for (int i = 0; i < 13; ++i) t13[i] = coef13[i];
+                b_castfappend(narrow, t13, 13, rate13, &dft);
+                nbRipple = pathRipple(narrow, r.grid, txWindow(q, n));
+                judged = &narrow;
+            }
+            if (searchGrid) {
+                const double bin = q.converterRate_Hz / q.numPoints;
+                ripple = pathRipple(r.whole, r.grid, windowOf(q.rfChannelBandwidth_Hz / 2.0, bin, n, false));
+            } else {
+                ripple = pathRipple(*judged, r.grid, txWindow(q, n));
+            }
+            st = within(q.designMagComp13 ? nbRipple : ripple) ? 0 : 1;
+        }
+    } catch (...) {
+        st = 1;
+        ripple = NAN;
+        nbRipple = isNarrowband ? NAN : -1.0;
+    }
+    if (passbandRipple_dB) *passbandRipple_dB = ripple;
+    if (nbPassbandRipple_dB) *nbPassbandRipple_dB = nbRipple;
+    if (status) *status = st;
+}
+
+TALVIK_API int8_t selvo_validate_design_tx(const tx_mag_comp_filter_config* c, const int32_t coef21[21],
+                                           const int32_t coef13[13], double* ripple21_dB, double* ripple13_dB)
+{
+    filterdesigner_initialize();
+    uint8_t st = 1;
+    if (c != nullptr) {
+        selvo_validate_path_tx(static_cast<uint32_t>(c->analogFilterCorner_Hz), c->rfChannelBandwidth_Hz,
+                               static_cast<uint32_t>(c->dacRate_Hz), c->interpolations, c->int3sinc3Select ? 1 : 0,
+                               c->isWblpfEnabled, c->isMagComp21Enabled, c->isMagComp13Enabled, coef21, coef13, 1,
+                               ripple21_dB, ripple13_dB, &st);
+    } else {
+        if (ripple21_dB) *ripple21_dB = NAN;
+        if (ripple13_dB) *ripple13_dB = -1.0;
+    }
+    filterdesigner_terminate();
+    return st == 0 ? 0 : -1;
 }
 
 }  // extern "C"

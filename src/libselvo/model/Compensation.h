@@ -4,6 +4,7 @@
 // Magnitude-compensation design: edge estimate of a path response and the
 // equiripple design of the 21- or 13-tap filter that flattens it.
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -53,6 +54,10 @@ inline CompensationDesign f_FilterDesigner_DesignCompensa(quillon& q, const std:
 {
     return FilterDesigner_DesignCompensa(q, h, rate, 13);
 }
+
+// The pass test of every designed or checked path: a ripple passes when it
+// is a number not above 0.1 dB (NaN, an unmeasurable ripple, fails).
+inline bool rippleWithinLimit(double ripple_dB) { return std::isfinite(ripple_dB) && ripple_dB <= 0.1; }
 
 // floor(h * 32768 + 0.5) for every tap.
 std::vector<double> quantiseCompensation(const std::vector<double>& taps);

@@ -227,24 +227,7 @@ TxFilter Tx_GenerateFilterInternalTx(quillon& q, TxPathResponses& r)
 Tx13Filter b_Tx_GenerateFilterInternalTx(quillon& q, castf& whole, const std::vector<double>& grid)
 {
     Tx13Filter out;
-    const std::vector<double>& f = q.stageFactors;
-    double prod = 1.0;
-    std::size_t c = 0;
-    for (std::size_t i = 0; i < 12; ++i) {
-        prod *= f[i];
-        if (f[i] != 1.0) ++c;
-    }
-    out.rate = q.converterRate_Hz / prod;
-    const std::size_t k = q.isMagComp21Enabled == 1.0 ? 1 : 0;
-    const std::size_t total = castfStages(whole);
-    const std::size_t take = std::min(total, c + k + 2);
-    castf sub;
-    sub.pointCount = whole.pointCount;
-    sub.stageCount = static_cast<double>(take);
-    sub.stageRate_Hz.assign(whole.stageRate_Hz.begin() + static_cast<std::ptrdiff_t>(total - take),
-                            whole.stageRate_Hz.begin() + static_cast<std::ptrdiff_t>(total));
-    sub.stageResponse_dB.assign(whole.stageResponse_dB.begin() + static_cast<std::ptrdiff_t>(total - take),
-                                whole.stageResponse_dB.begin() + static_cast<std::ptrdiff_t>(total));
+    const castf sub = Tx_NarrowbandTrail(q, whole, out.rate);
     const std::vector<double> h = castf_get(sub, grid);
     const CompensationDesign design = d_FilterDesigner_DesignCompensa(q, h, out.rate);
     out.designOk = design.ok;
@@ -256,6 +239,29 @@ Tx13Filter b_Tx_GenerateFilterInternalTx(quillon& q, castf& whole, const std::ve
     e_castfappend(whole, t13, out.rate);
     b_castfappend(out.post13, out.taps.data(), out.taps.size(), out.rate);
     return out;
+}
+
+castf Tx_NarrowbandTrail(const quillon& q, const castf& whole, double& rate)
+{
+    const std::vector<double>& f = q.stageFactors;
+    double prod = 1.0;
+    std::size_t c = 0;
+    for (std::size_t i = 0; i < 12; ++i) {
+        prod *= f[i];
+        if (f[i] != 1.0) ++c;
+    }
+    rate = q.converterRate_Hz / prod;
+    const std::size_t k = q.isMagComp21Enabled == 1.0 ? 1 : 0;
+    const std::size_t total = castfStages(whole);
+    const std::size_t take = std::min(total, c + k + 2);
+    castf sub;
+    sub.pointCount = whole.pointCount;
+    sub.stageCount = static_cast<double>(take);
+    sub.stageRate_Hz.assign(whole.stageRate_Hz.begin() + static_cast<std::ptrdiff_t>(total - take),
+                            whole.stageRate_Hz.begin() + static_cast<std::ptrdiff_t>(total));
+    sub.stageResponse_dB.assign(whole.stageResponse_dB.begin() + static_cast<std::ptrdiff_t>(total - take),
+                                whole.stageResponse_dB.begin() + static_cast<std::ptrdiff_t>(total));
+    return sub;
 }
 
 }  // namespace selvo

@@ -70,6 +70,12 @@ Tx13Filter b_Tx_GenerateFilterInternalTx(quillon& q, castf& whole, const std::ve
 double pathRipple(const castf& c, const std::vector<double>& grid, std::size_t count);
 double rowRipple(const std::vector<double>& v, std::size_t count);
 
+// The trailing stages of the whole transmit cascade that the narrow-band
+// 13-tap filter works against: the present stages among the first twelve
+// positions, the 21-tap filter when designed, DAC and baseband (k stages,
+// at most all of them). `rate` receives the narrow-band rate.
+castf Tx_NarrowbandTrail(const quillon& q, const castf& whole, double& rate);
+
 }  // namespace selvo
 
 #endif

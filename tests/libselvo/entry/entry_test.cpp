@@ -7,37 +7,12 @@
 
 #include "model/FixedTables.h"
 #include "model/SigmaDelta.h"
+#include "records.h"
 #include "selvo/filter_designer.h"
 
 using namespace selvo;
 
 namespace {
-
-const uint8_t kRxChain[18] = {6, 2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-const double kAdc = 2211840000.0;
-
-rx_mag_comp_filter_config rxConfig(int32_t corner, bool tia, uint8_t position, const uint8_t* chain = kRxChain)
-{
-    rx_mag_comp_filter_config c{};
-    c.analogFilterCorner_Hz = corner;
-    c.rfChannelBandwidth_Hz = 20000000;
-    c.adcRate_Hz = 2211840000ull;
-    c.isHighPowerAdc = true;
-    c.isTiaFilter = tia;
-    c.decimations = chain;
-    c.hb012 = 0;
-    c.hb34 = 3;
-    c.hb56 = 5;
-    c.magCompPosition = position;
-    return c;
-}
-
-bool isUnityDefault(const int32_t* c21)
-{
-    for (int i = 0; i < 21; ++i)
-        if (c21[i] != (i == 10 ? 8388608 : 0)) return false;
-    return true;
-}
 
 // |sum_n h_n e^{-j 2 pi f n / rate}| / |sum h|, in dB: a stage read at the
 // exact frequency, summed directly.
@@ -240,25 +215,6 @@ TEST(RxCompensation, ThirteenTapTableFilter)
     for (int i = 0; i < 13; ++i) EXPECT_EQ(c13[i], 0);
 }
 
-namespace {
-
-const uint8_t kTxChain[18] = {3, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-const double kDac = 552960000.0;
-
-tx_mag_comp_filter_config txConfig(uint32_t bandwidth, bool with13)
-{
-    tx_mag_comp_filter_config c{};
-    c.analogFilterCorner_Hz = 50000000;
-    c.rfChannelBandwidth_Hz = bandwidth;
-    c.dacRate_Hz = 552960000ull;
-    c.interpolations = kTxChain;
-    c.int3sinc3Select = true;
-    c.isMagComp21Enabled = true;
-    c.isMagComp13Enabled = with13;
-    return c;
-}
-
-}  // namespace
 
 TEST(TxCompensation, TypicalPathsMeetTheRippleIndependently)
 {
@@ -395,23 +351,282 @@ TEST(TxCompensation, SelectorBytesAreTakenAsGiven)
     EXPECT_FALSE(same21(i2, w0));
 }
 
-TEST(CompleteResponse, GridsAndStatuses)
-{
-    std::vector<double> resp(SELVO_RESPONSE_POINTS), freq(SELVO_RESPONSE_POINTS);
-    const rx_mag_comp_filter_config rx = rxConfig(40000000, true, 1);
-    EXPECT_EQ(selvo_generate_rx_complete_response(&rx, resp.data(), freq.data()), 0);
-    const double rxStep = kAdc / SELVO_RESPONSE_POINTS;
-    EXPECT_EQ(freq[0], 0.0);
-    EXPECT_EQ(freq[1], rxStep);
-    EXPECT_EQ(freq.back(), (SELVO_RESPONSE_POINTS - 1) * rxStep);
-    EXPECT_NEAR(resp[0], 0.0, 1e-3);
-    for (std::size_t k = 0; k * rxStep < 10e6; k += 97) EXPECT_NEAR(resp[k], resp[0], 0.1);
 
-    const tx_mag_comp_filter_config tx = txConfig(20000000, false);
-    EXPECT_EQ(selvo_generate_tx_complete_response(&tx, resp.data(), freq.data()), 0);
-    const double txStep = kDac / SELVO_RESPONSE_POINTS;
-    EXPECT_EQ(freq[0], 0.0);
-    EXPECT_EQ(freq[3], 3 * txStep);
-    for (std::size_t k = 0; k * txStep < 10e6; k += 97) EXPECT_NEAR(resp[k], resp[0], 0.1);
-    EXPECT_EQ(selvo_generate_tx_complete_response(nullptr, resp.data(), freq.data()), -1);
+TEST(DesignEntries, RecordsWhoseRateCannotHoldTheBandFailWithDefaults)
+{
+    // Found by fuzzing: converter rates far too low for the bandwidth put the
+    // design's band edges millions of bins beyond half the filter rate; these
+    // records hung or took seconds and gigabytes. The filter rate (converter
+    // rate over the factors up to the filter) is below the bandwidth here, so
+    // each design fails at once with its default taps.
+    const uint8_t fours[18] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1, 1, 1, 1, 1};  // 4^13
+    const uint8_t tens[18] = {10, 10, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    struct RxCase {
+        const char* what;
+        uint64_t adc;
+        int32_t corner;
+        bool tia;
+        const uint8_t* chain;
+    };
+    const RxCase rx[] = {
+        {"ADC 32765 Hz, decimations 10 and 10 (hung)", 32765, 40000000, true, tens},
+        {"ADC 4096 Hz (0.9 s, 430 MB)", 4096, 40000000, true, kRxChain},
+        {"ADC 4096 Hz, corner 4294966817 Hz, biquad (2.4 s, 1.5 GB)", 4096, -479, false, kRxChain},
+    };
+    for (const RxCase& c : rx) {
+        rx_mag_comp_filter_config cfg = rxConfig(c.corner, c.tia, 1, c.chain);
+        cfg.adcRate_Hz = c.adc;
+        int32_t c21[21], c13[13];
+        for (int i = 0; i < 13; ++i) c13[i] = 7;
+        EXPECT_EQ(selvo_generate_rx_compmag_filter(&cfg, c21, c13), -1) << c.what;
+        EXPECT_TRUE(isUnityDefault(c21)) << c.what;
+        for (int i = 0; i < 13; ++i) EXPECT_EQ(c13[i], 0) << c.what;
+    }
+    // Transmit: DAC 12032 Hz, 20 MHz, interpolation product 4^13 (hung).
+    tx_mag_comp_filter_config tx{};
+    tx.analogFilterCorner_Hz = 50000000;
+    tx.rfChannelBandwidth_Hz = 20000000;
+    tx.dacRate_Hz = 12032;
+    tx.interpolations = fours;
+    tx.isMagComp21Enabled = true;
+    int32_t c21[21], c13[13];
+    for (int i = 0; i < 21; ++i) c21[i] = 7;
+    EXPECT_EQ(selvo_generate_tx_compmag_filter(&tx, c21, c13), -1);
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(c21[i], 0);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(c13[i], 0);
+}
+
+extern "C" int selvo_size_pairs_check(void);
+
+TEST(DesignEntries, SizeOutputsArePairs)
+{
+    EXPECT_EQ(selvo_size_pairs_check(), 0);
+}
+
+namespace {
+
+const uint8_t kPfirChain[18] = {6, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+// Caller buffers of a programmable-FIR call, filled with a marker.
+struct PfirBuffers {
+    int32_t coef[128];
+    double ripple = 7.0;
+    std::vector<double> with, without, freq;
+    PfirBuffers() : with(SELVO_RESPONSE_POINTS, 7.0), without(SELVO_RESPONSE_POINTS, 7.0), freq(SELVO_RESPONSE_POINTS, 7.0)
+    {
+        for (int32_t& c : coef) c = 7;
+    }
+};
+
+bool allZero(const std::vector<double>& v)
+{
+    return std::all_of(v.begin(), v.end(), [](double x) { return x == 0.0; });
+}
+
+}  // namespace
+
+TEST(PfirEntry, UnusableInputFailsWithDefinedOutputs)
+{
+    rx_mag_comp_filter_config good = rxConfig(40000000, true, 1, kPfirChain);
+    uint8_t zero[18];
+    std::copy(kPfirChain, kPfirChain + 18, zero);
+    zero[2] = 0;
+    const rx_pfir_design_spec pfir{20e6, 23e6, 0.0, 0.0, 1.0, 1.0};
+    struct Case {
+        const char* what;
+        rx_mag_comp_filter_config cfg;
+        rx_pfir_design_spec pfir;
+        bool noRecord, noSpec;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"no record", good, pfir, true, false});
+    cases.push_back({"no request", good, pfir, false, true});
+    for (uint8_t pos : {0, 3}) {
+        Case c{"position 0 or 3", good, pfir, false, false};
+        c.cfg.magCompPosition = pos;
+        cases.push_back(c);
+    }
+    Case z{"a zero decimation", good, pfir, false, false};
+    z.cfg.decimations = zero;
+    cases.push_back(z);
+    Case noChain{"no decimations", good, pfir, false, false};
+    noChain.cfg.decimations = nullptr;
+    cases.push_back(noChain);
+    Case rate{"ADC rate 0", good, pfir, false, false};
+    rate.cfg.adcRate_Hz = 0;
+    cases.push_back(rate);
+    Case low32{"ADC rate with zero low 32 bits", good, pfir, false, false};
+    low32.cfg.adcRate_Hz = 1ull << 32;
+    cases.push_back(low32);
+    // 1e-60 narrows to 0 and 1e300 to infinity in single precision.
+    for (double w : {0.0, -1.0, double(NAN), double(INFINITY), 1e-60, 1e300}) {
+        Case a{"pass weight not a positive number", good, pfir, false, false};
+        a.pfir.passbandWeight = w;
+        cases.push_back(a);
+        Case b{"stop weight not a positive number", good, pfir, false, false};
+        b.pfir.stopbandWeight = w;
+        cases.push_back(b);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PfirBuffers b;
+        EXPECT_EQ(selvo_design_rx_pfir(c.noRecord ? nullptr : &c.cfg, c.noSpec ? nullptr : &c.pfir, b.coef, &b.ripple,
+                                       b.with.data(), b.without.data(), b.freq.data()),
+                  -1);
+        for (int32_t v : b.coef) EXPECT_EQ(v, 0);
+        EXPECT_TRUE(std::isnan(b.ripple));
+        EXPECT_TRUE(allZero(b.with));
+        EXPECT_TRUE(allZero(b.without));
+        EXPECT_TRUE(allZero(b.freq));
+    }
+    // A missing buffer: the others still get their defined values.
+    for (int missing = 0; missing < 5; ++missing) {
+        SCOPED_TRACE(missing);
+        PfirBuffers b;
+        EXPECT_EQ(selvo_design_rx_pfir(&good, &pfir, missing == 0 ? nullptr : b.coef, missing == 1 ? nullptr : &b.ripple,
+                                       missing == 2 ? nullptr : b.with.data(), missing == 3 ? nullptr : b.without.data(),
+                                       missing == 4 ? nullptr : b.freq.data()),
+                  -1);
+        if (missing != 0) {
+            for (int32_t v : b.coef) EXPECT_EQ(v, 0);
+        }
+        if (missing != 1) {
+            EXPECT_TRUE(std::isnan(b.ripple));
+        }
+        if (missing != 2) {
+            EXPECT_TRUE(allZero(b.with));
+        }
+        if (missing != 4) {
+            EXPECT_TRUE(allZero(b.freq));
+        }
+    }
+    // The inner entry reports 1 for the same inputs.
+    PfirBuffers b;
+    uint8_t st = 9;
+    selvo_design_filter_pfir_rx(40000000, 20000000, 2211840000u, 1, 1, kPfirChain, 20e6f, 23e6f, 0.0f, 0.0f, -1.0f, 1.0f,
+                                0, 3, 5, 0, 1, &st, b.coef, &b.ripple, b.with.data(), b.without.data(), b.freq.data());
+    EXPECT_EQ(st, 1);
+}
+
+namespace {
+
+// The inner validation entry on a transmit path, with the caller's taps.
+struct Validation {
+    uint8_t status = 9;
+    double ripple = 7.0, ripple13 = 7.0;
+};
+
+Validation validate(const tx_mag_comp_filter_config& c, const int32_t* c21, const int32_t* c13, uint8_t searchGrid)
+{
+    Validation v;
+    selvo_validate_path_tx(static_cast<uint32_t>(c.analogFilterCorner_Hz), c.rfChannelBandwidth_Hz,
+                           static_cast<uint32_t>(c.dacRate_Hz), c.interpolations, c.int3sinc3Select ? 1 : 0,
+                           c.isWblpfEnabled, c.isMagComp21Enabled, c.isMagComp13Enabled, c21, c13, searchGrid,
+                           &v.ripple, &v.ripple13, &v.status);
+    return v;
+}
+
+}  // namespace
+
+TEST(TxValidation, DesignGridWindowIsFiftyMegahertzOfThePostCompensationStages)
+{
+    // searchGrid and narrow band clear: no edge estimate, so the window is
+    // floor(50e6 / bin) = 1481 bins of the stages next to the DAC (int3 at
+    // the DAC rate), the DAC hold, the baseband biquad and the 21-tap filter
+    // at DAC / 3, read here at the exact grid frequencies.
+    const tx_mag_comp_filter_config cfg = txConfig(40000000, false);
+    int32_t c21[21], c13[13];
+    ASSERT_EQ(selvo_generate_tx_compmag_filter(&cfg, c21, c13), 0);
+    const int32_t keep21[21] = {c21[0],  c21[1],  c21[2],  c21[3],  c21[4],  c21[5],  c21[6],
+                                c21[7],  c21[8],  c21[9],  c21[10], c21[11], c21[12], c21[13],
+                                c21[14], c21[15], c21[16], c21[17], c21[18], c21[19], c21[20]};
+    const Validation v = validate(cfg, c21, c13, 0);
+    EXPECT_TRUE(std::equal(c21, c21 + 21, keep21));
+    double h21[21];
+    for (int i = 0; i < 21; ++i) h21[i] = c21[i];
+    const double bin = kDac / 16384;
+    const int window = static_cast<int>(std::floor(50e6 / bin));
+    ASSERT_EQ(window, 1481);
+    double lo = 1e9, hi = -1e9;
+    for (int k = 0; k < window; ++k) {
+        const double f = k * bin;
+        double db = tableDb(FixedTableId::iv56, f, kDac);
+        if (f > 0) db += 20 * std::log10(std::fabs(std::sin(M_PI * f / kDac) / (M_PI * f / kDac)));
+        const double x = f / 50e6;
+        db -= 20 * std::log10(std::abs(std::complex<double>(1 - x * x, x / 0.707)));
+        db += stageDb(h21, 21, f, kDac / 3);
+        lo = std::min(lo, db);
+        hi = std::max(hi, db);
+    }
+    EXPECT_NEAR(v.ripple, hi - lo, 1e-9);
+    EXPECT_EQ(v.ripple13, -1.0);
+    EXPECT_EQ(v.status, v.ripple <= 0.1 ? 0 : 1);
+}
+
+TEST(TxValidation, UnusableInputAndUndefinedSetsFail)
+{
+    const tx_mag_comp_filter_config good = txConfig(20000000, false);
+    int32_t zeros21[21] = {}, zeros13[13] = {};
+    int32_t c21[21], c13[13];
+    ASSERT_EQ(selvo_generate_tx_compmag_filter(&good, c21, c13), 0);
+    uint8_t zero[18];
+    std::copy(kTxChain, kTxChain + 18, zero);
+    zero[4] = 0;
+    struct Case {
+        const char* what;
+        tx_mag_comp_filter_config cfg;
+        bool narrow;
+    };
+    tx_mag_comp_filter_config noRate = good, zeroFactor = good, noChain = good, narrow = good;
+    noRate.dacRate_Hz = 0;
+    zeroFactor.interpolations = zero;
+    noChain.interpolations = nullptr;
+    narrow.isMagComp13Enabled = true;
+    narrow.dacRate_Hz = 1ull << 32;  // low 32 bits 0
+    const Case cases[] = {{"DAC rate 0", noRate, false},
+                          {"a zero interpolation", zeroFactor, false},
+                          {"no interpolations", noChain, false},
+                          {"narrow band, low 32 bits of the rate 0", narrow, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double r21 = 7.0, r13 = 7.0;
+        EXPECT_EQ(selvo_validate_design_tx(&c.cfg, c21, c13, &r21, &r13), -1);
+        EXPECT_TRUE(std::isnan(r21));
+        if (c.narrow) {
+            EXPECT_TRUE(std::isnan(r13));
+        } else {
+            EXPECT_EQ(r13, -1.0);
+        }
+    }
+    double r21 = 7.0, r13 = 7.0;
+    EXPECT_EQ(selvo_validate_design_tx(nullptr, c21, c13, &r21, &r13), -1);
+    EXPECT_TRUE(std::isnan(r21));
+    EXPECT_EQ(r13, -1.0);
+    EXPECT_EQ(selvo_validate_design_tx(&good, nullptr, c13, &r21, &r13), -1);
+    EXPECT_EQ(selvo_validate_design_tx(&good, c21, nullptr, &r21, &r13), -1);
+    EXPECT_EQ(selvo_validate_design_tx(&good, c21, c13, nullptr, &r13), -1);
+    EXPECT_EQ(selvo_validate_design_tx(&good, c21, c13, &r21, nullptr), -1);
+
+    // Taps summing to 0 have no defined response (NaN row): a ripple of NaN
+    // fails where "above 0.1" alone would pass it.
+    const Validation v = validate(good, zeros21, zeros13, 0);
+    EXPECT_TRUE(std::isnan(v.ripple));
+    EXPECT_EQ(v.status, 1);
+    EXPECT_EQ(selvo_validate_design_tx(&good, zeros21, zeros13, &r21, &r13), -1);
+    EXPECT_TRUE(std::isnan(r21));
+    tx_mag_comp_filter_config nb = txConfig(5000000, true);
+    const uint8_t chain[18] = {3, 1, 1, 2, 2, 2, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1};
+    nb.interpolations = chain;
+    ASSERT_EQ(selvo_generate_tx_compmag_filter(&nb, c21, c13), 0);
+    const Validation v13 = validate(nb, c21, zeros13, 0);
+    EXPECT_TRUE(std::isnan(v13.ripple13));
+    EXPECT_EQ(v13.status, 1);
+
+    // More counted positions than the whole cascade has stages (factors the
+    // tables do not know): the trailing selection takes them all.
+    const uint8_t unknown[18] = {3, 1, 5, 5, 5, 5, 5, 5, 5, 5, 1, 5, 1, 1, 1, 1, 1, 1};
+    tx_mag_comp_filter_config odd = txConfig(20000000, true);
+    odd.interpolations = unknown;
+    const Validation vo = validate(odd, c21, c13, 0);
+    EXPECT_LE(vo.status, 1);
 }

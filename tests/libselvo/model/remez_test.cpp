@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -132,4 +133,63 @@ TEST(Remez, DegenerateInputFailsInsteadOfHanging)
     if (mixed.ok) {
         for (double v : mixed.taps) EXPECT_TRUE(std::isfinite(v));
     }
+}
+
+TEST(Remez, LongFiltersMeetIndependentDesignsUpToWideTransitions)
+{
+    // 128 taps, transitions 0.05 to 0.3: past about 0.15 the optimum's error
+    // falls towards the precision of double arithmetic and the exchange
+    // stalls on rounding noise; the design must still return a good filter.
+    // References from remez128_reference.py: scipy's remez where it
+    // converges, else a numpy least-squares design (which an equiripple
+    // design can only beat). Differences below half a Q23 step (2^-24) are
+    // lost when the taps are quantised, so that is the floor of the check.
+    struct Ref {
+        double pass, stop, wPass, wStop, errPass, errStop;
+        int fromRemez;
+    };
+    const Ref cases[] = {
+#include "remez128_reference.inc"
+    };
+    for (const Ref& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pass << " / " << c.stop << " weights " << c.wPass << ", " << c.wStop);
+        RemezSpec s;
+        s.numTaps = 128;
+        s.bandEdges = {0.0, c.pass, c.stop, 1.0};
+        s.pointFreq = {0.0, c.pass, c.stop, 1.0};
+        s.pointDesired = {1.0, 1.0, 0.0, 0.0};
+        s.pointWeight = {c.wPass, c.wPass, c.wStop, c.wStop};
+        s.gridStep = 1.0 / 1024.0;
+        const RemezResult res = remezDesign(s);
+        ASSERT_TRUE(res.ok);
+        ASSERT_EQ(res.taps.size(), 128u);
+        for (std::size_t j = 0; j < 64; ++j) EXPECT_EQ(res.taps[j], res.taps[127 - j]);
+        double ep = 0.0, es = 0.0;
+        for (int i = 0; i <= 20000; ++i) {
+            ep = std::max(ep, c.wPass * std::fabs(amplitude(res.taps, c.pass * i / 20000.0) - 1.0));
+            es = std::max(es, c.wStop * std::fabs(amplitude(res.taps, c.stop + (1.0 - c.stop) * i / 20000.0)));
+        }
+        const double bound = std::max(1.1 * std::max(c.errPass, c.errStop), std::ldexp(1.0, -24));
+        EXPECT_LE(std::max(ep, es), bound) << "pass " << ep << " stop " << es;
+    }
+}
+
+TEST(Remez, BandEdgesBeyondTheRangeAreClippedAndFarBandsDropped)
+{
+    // Edges millions of units above 1 (a path whose rate cannot hold its
+    // band): the pass band is cut at 1 and the stop band, wholly outside,
+    // goes. A flat target over the whole range is met by the unit impulse.
+    RemezSpec s;
+    s.numTaps = 21;
+    s.bandEdges = {0.0, 3.0e5, 4.0e5, 5.0e6};
+    s.pointFreq = {0.0, 3.0e5, 4.0e5, 5.0e6};
+    s.pointDesired = {1.0, 1.0, 0.0, 0.0};
+    s.pointWeight = {1.0, 1.0, 1.0, 1.0};
+    s.gridStep = 1.0 / 160.0;
+    const RemezResult res = remezDesign(s);
+    ASSERT_TRUE(res.ok);
+    for (std::size_t j = 0; j < 21; ++j) EXPECT_NEAR(res.taps[j], j == 10 ? 1.0 : 0.0, 1e-9) << j;
+    // Every band outside: nothing to design on.
+    s.bandEdges = {-3.0, -1.0, 2.0, 5.0e6};
+    EXPECT_FALSE(remezDesign(s).ok);
 }
