@@ -17,6 +17,7 @@
 #include "ReferenceConfig.h"
 #include "StreamDevice.h"
 #include "selvo/clock_search.h"
+#include "selvo/filter_designer.h"
 #include "selvo/selvo_iio.h"
 #include "streamgen/TalvikSettings.h"
 #include "talvik/Blueprint.h"
@@ -260,6 +261,22 @@ void filterRecords()
     seed("filter_design", "tx_compmag_13", withSelector(1, tx13));
     seed("filter_design", "rx_design", withSelector(2, rx13));
     seed("filter_design", "tx_design", withSelector(3, tx13));
+    // A pair the transmit design gives, for the validation row.
+    const tx_mag_comp_filter_config txc = [&] {
+        tx_mag_comp_filter_config c{};
+        c.analogFilterCorner_Hz = 50000000;
+        c.rfChannelBandwidth_Hz = 40000000;
+        c.dacRate_Hz = 552960000u;
+        c.interpolations = txChain;
+        c.int3sinc3Select = true;
+        c.isMagComp21Enabled = true;
+        c.isMagComp13Enabled = true;
+        return c;
+    }();
+    int32_t c21[21], c13[13];
+    selvo_generate_tx_compmag_filter(&txc, c21, c13);
+    seed("filter_design", "tx_validate", withSelector(8, tx13 + std::string(reinterpret_cast<const char*>(c21), sizeof c21) +
+                                                            std::string(reinterpret_cast<const char*>(c13), sizeof c13)));
     for (uint8_t row = 4; row < 8; ++row)
         for (uint8_t how = 0; how < 3; ++how)
             seed("filter_design", "response" + std::to_string(row) + "_" + std::to_string(how),

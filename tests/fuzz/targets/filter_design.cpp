@@ -6,7 +6,9 @@
 // only records that fail before it is computed (zero rate, a zero factor, or
 // the receive low-rate tests): each call stays small.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "selvo/filter_designer.h"
@@ -183,6 +185,29 @@ void designTx(fuzz::Bytes& in)
     checkDesignOutputs(c21, c13, s21, s13, st, r21, r13);
 }
 
+void validateTx(fuzz::Bytes& in)
+{
+    const Record r = recordOf(in);
+    const tx_mag_comp_filter_config c = txConfig(r);
+    auto c21 = fuzz::guarded<int32_t>(21);
+    auto c13 = fuzz::guarded<int32_t>(13);
+    for (int i = 0; i < 21; ++i) c21[i] = in.take<int32_t>();
+    for (int i = 0; i < 13; ++i) c13[i] = in.take<int32_t>();
+    const std::vector<int32_t> taps21(c21.data(), c21.data() + 21), taps13(c13.data(), c13.data() + 13);
+    auto r21 = fuzz::guarded<double>(1);
+    auto r13 = fuzz::guarded<double>(1);
+    const int8_t st = selvo_validate_design_tx(&c, c21.data(), c13.data(), r21.data(), r13.data());
+    checkStatus(st, {0, kRipple}, "selvo_validate_design_tx");
+    c21.checkGuard("coef21");
+    c13.checkGuard("coef13");
+    r21.checkGuard("ripple21");
+    r13.checkGuard("ripple13");
+    fuzz::require(std::equal(taps21.begin(), taps21.end(), c21.data()) &&
+                      std::equal(taps13.begin(), taps13.end(), c13.data()),
+                  "validation wrote the caller's taps");
+    if (!c.isMagComp13Enabled) fuzz::require(r13[0] == -1.0, "ripple13 not -1 without the 13-tap filter");
+}
+
 // The whole-path responses, on records that fail before the grid.
 struct Grids {
     fuzz::Guarded<double> response = fuzz::guarded<double>(SELVO_RESPONSE_POINTS, 0x77);
@@ -252,6 +277,7 @@ const Entry kEntries[] = {
     {"selvo_generate_rx_complete_response", [](fuzz::Bytes& in) { responseRx(in, false); }},
     {"selvo_complete_response_tx", [](fuzz::Bytes& in) { responseTx(in, true); }},
     {"selvo_generate_tx_complete_response", [](fuzz::Bytes& in) { responseTx(in, false); }},
+    {"selvo_validate_design_tx", validateTx},
 };
 
 }  // namespace
