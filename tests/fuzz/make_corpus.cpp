@@ -275,8 +275,16 @@ void filterRecords()
     }();
     int32_t c21[21], c13[13];
     selvo_generate_tx_compmag_filter(&txc, c21, c13);
-    seed("filter_design", "tx_validate", withSelector(8, tx13 + std::string(reinterpret_cast<const char*>(c21), sizeof c21) +
-                                                            std::string(reinterpret_cast<const char*>(c13), sizeof c13)));
+    const std::string pair = std::string(reinterpret_cast<const char*>(c21), sizeof c21) +
+                             std::string(reinterpret_cast<const char*>(c13), sizeof c13);
+    seed("filter_design", "tx_validate_path", withSelector(9, tx13 + std::string(1, '\1') + pair));
+    const float request[4] = {9000000.0f, 11000000.0f, 1.0f, 1.0f};
+    const std::string pfir = rx + std::string(reinterpret_cast<const char*>(request), sizeof request);
+    seed("filter_design", "tx_validate", withSelector(8, tx13 + pair));
+    for (uint8_t row = 10; row < 12; ++row)
+        for (uint8_t how = 0; how < 4; ++how)
+            seed("filter_design", "pfir" + std::to_string(row) + "_" + std::to_string(how),
+                 withSelector(row, std::string(1, char(how)) + pfir));
     for (uint8_t row = 4; row < 8; ++row)
         for (uint8_t how = 0; how < 3; ++how)
             seed("filter_design", "response" + std::to_string(row) + "_" + std::to_string(how),

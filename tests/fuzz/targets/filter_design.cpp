@@ -2,9 +2,10 @@
 // coefficient and response buffers written within their sizes (guard words
 // after them), documented defaults on failure, no exception out.
 //
-// The whole-path responses always use the full grid, so their rows take
-// only records that fail before it is computed (zero rate, a zero factor, or
-// the receive low-rate tests): each call stays small.
+// The whole-path responses and the programmable-FIR design always use the
+// full grid, so their rows take only records that fail before it is computed
+// (zero rate, a zero factor, the receive low-rate tests, a refused request):
+// each call stays small.
 
 #include <algorithm>
 #include <cmath>
@@ -208,16 +209,44 @@ void validateTx(fuzz::Bytes& in)
     if (!c.isMagComp13Enabled) fuzz::require(r13[0] == -1.0, "ripple13 not -1 without the 13-tap filter");
 }
 
+void validatePathTx(fuzz::Bytes& in)
+{
+    const Record r = recordOf(in);
+    const uint8_t searchGrid = in.byte();
+    auto c21 = fuzz::guarded<int32_t>(21);
+    auto c13 = fuzz::guarded<int32_t>(13);
+    for (int i = 0; i < 21; ++i) c21[i] = in.take<int32_t>();
+    for (int i = 0; i < 13; ++i) c13[i] = in.take<int32_t>();
+    const std::vector<int32_t> taps21(c21.data(), c21.data() + 21), taps13(c13.data(), c13.data() + 13);
+    auto ripple = fuzz::guarded<double>(1);
+    auto nbRipple = fuzz::guarded<double>(1);
+    auto st = fuzz::guarded<uint8_t>(1);
+    selvo_validate_path_tx(r.corner, r.bandwidth, r.rate, r.factors, r.int3, r.wblpf, r.design21, r.design13,
+                           c21.data(), c13.data(), searchGrid, ripple.data(), nbRipple.data(), st.data());
+    if (!fuzz::isOneOf<uint8_t>(st[0], {0, 1})) fuzz::fail("undocumented status from", "selvo_validate_path_tx");
+    c21.checkGuard("coef21");
+    c13.checkGuard("coef13");
+    ripple.checkGuard("ripple");
+    nbRipple.checkGuard("narrow-band ripple");
+    st.checkGuard("status");
+    fuzz::require(std::equal(taps21.begin(), taps21.end(), c21.data()) &&
+                      std::equal(taps13.begin(), taps13.end(), c13.data()),
+                  "validation wrote the caller's taps");
+}
+
 // The whole-path responses, on records that fail before the grid.
 struct Grids {
     fuzz::Guarded<double> response = fuzz::guarded<double>(SELVO_RESPONSE_POINTS, 0x77);
     fuzz::Guarded<double> frequency = fuzz::guarded<double>(SELVO_RESPONSE_POINTS, 0x77);
+    fuzz::Guarded<double> other = fuzz::guarded<double>(SELVO_RESPONSE_POINTS, 0);
     void check(int8_t st)
     {
         response.checkGuard("the response grid");
         frequency.checkGuard("the frequency grid");
+        other.checkGuard("a response grid");
         if (st != 0)
-            fuzz::require(response.untouched(0) && frequency.untouched(0), "grids not all zero on failure");
+            fuzz::require(response.untouched(0) && frequency.untouched(0) && other.untouched(0),
+                          "grids not all zero on failure");
     }
 };
 
@@ -263,6 +292,47 @@ void responseTx(fuzz::Bytes& in, bool inner)
     g.check(st);
 }
 
+// The programmable-FIR design always uses the full grid: only records it
+// must refuse at once (position other than 1 or 2, a zero decimation, ADC
+// rate 0, a weight that is not a positive number).
+void pfirRx(fuzz::Bytes& in, bool inner)
+{
+    const uint8_t how = in.byte();
+    Record r = recordOf(in);
+    float edges[2] = {in.take<float>(), in.take<float>()};
+    float weights[2] = {in.take<float>(), in.take<float>()};
+    switch (how % 4) {
+    case 0: r.position = static_cast<uint8_t>(r.position == 1 || r.position == 2 ? 0 : r.position); break;
+    case 1: r.factors[how / 4 % 18] = 0; break;
+    case 2: r.rate = 0; break;
+    default: weights[how / 4 % 2] = (how & 0x80) ? -std::fabs(weights[how / 4 % 2]) : NAN; break;
+    }
+    Grids& g = grids();
+    auto coef = fuzz::guarded<int32_t>(128);
+    auto ripple = fuzz::guarded<double>(1);
+    int8_t st = 0;
+    if (inner) {
+        uint8_t status = 0;
+        selvo_design_filter_pfir_rx(r.corner, r.bandwidth, r.rate, r.highPower, r.tia, r.factors, edges[0],
+                                    edges[1], 0.0f, 0.0f, weights[0], weights[1], r.hb012, r.hb34, r.hb56, r.wblpf,
+                                    r.position, &status, coef.data(), ripple.data(), g.response.data(),
+                                    g.other.data(), g.frequency.data());
+        if (status != 1) fuzz::fail("refused record without status 1 from", "selvo_design_filter_pfir_rx");
+        st = kRipple;
+    } else {
+        const rx_mag_comp_filter_config c = rxConfig(r);
+        const rx_pfir_design_spec spec = {edges[0], edges[1], 0.0, 0.0, weights[0], weights[1]};
+        st = selvo_design_rx_pfir(&c, &spec, coef.data(), ripple.data(), g.response.data(), g.other.data(),
+                                  g.frequency.data());
+        checkStatus(st, {kRipple}, "selvo_design_rx_pfir");
+    }
+    coef.checkGuard("the programmable-FIR taps");
+    ripple.checkGuard("the ripple");
+    fuzz::require(allZero(coef.data(), 128), "taps not zero for a refused record");
+    fuzz::require(std::isnan(ripple[0]), "ripple not NaN for a refused record");
+    g.check(st);
+}
+
 struct Entry {
     const char* name;
     void (*run)(fuzz::Bytes&);
@@ -278,6 +348,9 @@ const Entry kEntries[] = {
     {"selvo_complete_response_tx", [](fuzz::Bytes& in) { responseTx(in, true); }},
     {"selvo_generate_tx_complete_response", [](fuzz::Bytes& in) { responseTx(in, false); }},
     {"selvo_validate_design_tx", validateTx},
+    {"selvo_validate_path_tx", validatePathTx},
+    {"selvo_design_rx_pfir", [](fuzz::Bytes& in) { pfirRx(in, false); }},
+    {"selvo_design_filter_pfir_rx", [](fuzz::Bytes& in) { pfirRx(in, true); }},
 };
 
 }  // namespace
