@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ReferenceConfig.h"
+#include "records.h"
 #include "StreamDevice.h"
 #include "selvo/clock_search.h"
 #include "selvo/filter_designer.h"
@@ -240,8 +241,8 @@ void commandLines()
 // the unit tests use.
 void filterRecords()
 {
-    const uint8_t rxChain[18] = {6, 2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    const uint8_t txChain[18] = {3, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const uint8_t* rxChain = kRxChain;
+    const uint8_t* txChain = kTxChain;
     auto record = [](uint32_t corner, uint32_t bw, uint32_t rate, const uint8_t* chain,
                      std::initializer_list<uint8_t> tail) {
         std::string s = raw(corner) + raw(bw) + raw(rate) + std::string(reinterpret_cast<const char*>(chain), 18);
@@ -261,18 +262,8 @@ void filterRecords()
     seed("filter_design", "tx_compmag_13", withSelector(1, tx13));
     seed("filter_design", "rx_design", withSelector(2, rx13));
     seed("filter_design", "tx_design", withSelector(3, tx13));
-    // A pair the transmit design gives, for the validation row.
-    const tx_mag_comp_filter_config txc = [&] {
-        tx_mag_comp_filter_config c{};
-        c.analogFilterCorner_Hz = 50000000;
-        c.rfChannelBandwidth_Hz = 40000000;
-        c.dacRate_Hz = 552960000u;
-        c.interpolations = txChain;
-        c.int3sinc3Select = true;
-        c.isMagComp21Enabled = true;
-        c.isMagComp13Enabled = true;
-        return c;
-    }();
+    // A pair the transmit design gives, for the validation rows.
+    const tx_mag_comp_filter_config txc = txConfig(40000000, true);
     int32_t c21[21], c13[13];
     selvo_generate_tx_compmag_filter(&txc, c21, c13);
     const std::string pair = std::string(reinterpret_cast<const char*>(c21), sizeof c21) +

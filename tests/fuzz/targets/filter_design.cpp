@@ -138,74 +138,85 @@ void compmagTx(fuzz::Bytes& in)
 }
 
 // The inner design entries' outputs: taps, (rows, columns) size pairs,
-// status and two figures, each within its place.
-void checkDesignOutputs(const fuzz::Guarded<int32_t>& c21, const fuzz::Guarded<int32_t>& c13,
-                        fuzz::Guarded<int32_t>& s21, fuzz::Guarded<int32_t>& s13, const fuzz::Guarded<int8_t>& st,
-                        const fuzz::Guarded<double>& first, const fuzz::Guarded<double>& second)
-{
-    for (const auto* g : {&c21, &c13}) g->checkGuard("a coefficient buffer");
-    for (const auto* g : {&s21, &s13}) g->checkGuard("a size pair");
-    st.checkGuard("status");
-    first.checkGuard("a ripple or gain figure");
-    second.checkGuard("a ripple or gain figure");
-    fuzz::require(s21[0] == 1 && s21[1] >= 0 && s21[1] <= 21, "coef21 size pair");
-    fuzz::require(s13[0] == 1 && s13[1] >= 0 && s13[1] <= 13, "coef13 size pair");
-}
+// status and two figures, each with guard words.
+struct DesignOutputs {
+    fuzz::Guarded<int32_t> c21 = fuzz::guarded<int32_t>(21);
+    fuzz::Guarded<int32_t> c13 = fuzz::guarded<int32_t>(13);
+    fuzz::Guarded<int32_t> s21 = fuzz::guarded<int32_t>(2);
+    fuzz::Guarded<int32_t> s13 = fuzz::guarded<int32_t>(2);
+    fuzz::Guarded<int8_t> st = fuzz::guarded<int8_t>(1);
+    fuzz::Guarded<double> first = fuzz::guarded<double>(1);
+    fuzz::Guarded<double> second = fuzz::guarded<double>(1);
+
+    void check(std::initializer_list<int8_t> statuses, const char* entry)
+    {
+        checkStatus(st[0], statuses, entry);
+        for (const auto* g : {&c21, &c13}) g->checkGuard("a coefficient buffer");
+        for (const auto* g : {&s21, &s13}) g->checkGuard("a size pair");
+        st.checkGuard("status");
+        first.checkGuard("a ripple or gain figure");
+        second.checkGuard("a ripple or gain figure");
+        fuzz::require(s21[0] == 1 && s21[1] >= 0 && s21[1] <= 21, "coef21 size pair");
+        fuzz::require(s13[0] == 1 && s13[1] >= 0 && s13[1] <= 13, "coef13 size pair");
+    }
+};
 
 void designRx(fuzz::Bytes& in)
 {
     const Record r = recordOf(in);
-    auto c21 = fuzz::guarded<int32_t>(21);
-    auto c13 = fuzz::guarded<int32_t>(13);
-    auto s21 = fuzz::guarded<int32_t>(2);
-    auto s13 = fuzz::guarded<int32_t>(2);
-    auto st = fuzz::guarded<int8_t>(1);
-    auto ripple = fuzz::guarded<double>(1);
-    auto gain = fuzz::guarded<double>(1);
+    DesignOutputs o;
     selvo_design_filter_rx(r.corner, r.bandwidth, r.rate, r.highPower, r.tia, r.factors, r.hb012, r.hb34, r.hb56,
-                           r.wblpf, r.position, r.nb, c21.data(), s21.data(), c13.data(), s13.data(), st.data(),
-                           ripple.data(), gain.data());
-    checkStatus(st[0], {0, kRipple, kGain, kCorner, kBiquad}, "selvo_design_filter_rx");
-    checkDesignOutputs(c21, c13, s21, s13, st, ripple, gain);
-    if (st[0] != 0) fuzz::require(isUnity21(c21.data()), "receive coef21 not the unit default on failure");
+                           r.wblpf, r.position, r.nb, o.c21.data(), o.s21.data(), o.c13.data(), o.s13.data(),
+                           o.st.data(), o.first.data(), o.second.data());
+    o.check({0, kRipple, kGain, kCorner, kBiquad}, "selvo_design_filter_rx");
+    if (o.st[0] != 0) fuzz::require(isUnity21(o.c21.data()), "receive coef21 not the unit default on failure");
 }
 
 void designTx(fuzz::Bytes& in)
 {
     const Record r = recordOf(in);
-    auto c21 = fuzz::guarded<int32_t>(21);
-    auto c13 = fuzz::guarded<int32_t>(13);
-    auto s21 = fuzz::guarded<int32_t>(2);
-    auto s13 = fuzz::guarded<int32_t>(2);
-    auto st = fuzz::guarded<int8_t>(1);
-    auto r21 = fuzz::guarded<double>(1);
-    auto r13 = fuzz::guarded<double>(1);
+    DesignOutputs o;
     selvo_design_filter_tx(r.corner, r.bandwidth, r.rate, r.factors, r.int3, r.wblpf, r.design21, r.design13,
-                           c21.data(), s21.data(), c13.data(), s13.data(), st.data(), r21.data(), r13.data());
-    checkStatus(st[0], {0, kRipple}, "selvo_design_filter_tx");
-    checkDesignOutputs(c21, c13, s21, s13, st, r21, r13);
+                           o.c21.data(), o.s21.data(), o.c13.data(), o.s13.data(), o.st.data(), o.first.data(),
+                           o.second.data());
+    o.check({0, kRipple}, "selvo_design_filter_tx");
 }
+
+// Taps the caller hands to a validation entry, which only reads them.
+struct CallerTaps {
+    fuzz::Guarded<int32_t> c21 = fuzz::guarded<int32_t>(21);
+    fuzz::Guarded<int32_t> c13 = fuzz::guarded<int32_t>(13);
+    std::vector<int32_t> given;
+
+    explicit CallerTaps(fuzz::Bytes& in)
+    {
+        for (int i = 0; i < 21; ++i) c21[i] = in.take<int32_t>();
+        for (int i = 0; i < 13; ++i) c13[i] = in.take<int32_t>();
+        given.assign(c21.data(), c21.data() + 21);
+        given.insert(given.end(), c13.data(), c13.data() + 13);
+    }
+    void check() const
+    {
+        c21.checkGuard("coef21");
+        c13.checkGuard("coef13");
+        fuzz::require(std::equal(given.begin(), given.begin() + 21, c21.data()) &&
+                          std::equal(given.begin() + 21, given.end(), c13.data()),
+                      "validation wrote the caller's taps");
+    }
+};
 
 void validateTx(fuzz::Bytes& in)
 {
     const Record r = recordOf(in);
     const tx_mag_comp_filter_config c = txConfig(r);
-    auto c21 = fuzz::guarded<int32_t>(21);
-    auto c13 = fuzz::guarded<int32_t>(13);
-    for (int i = 0; i < 21; ++i) c21[i] = in.take<int32_t>();
-    for (int i = 0; i < 13; ++i) c13[i] = in.take<int32_t>();
-    const std::vector<int32_t> taps21(c21.data(), c21.data() + 21), taps13(c13.data(), c13.data() + 13);
+    CallerTaps taps(in);
     auto r21 = fuzz::guarded<double>(1);
     auto r13 = fuzz::guarded<double>(1);
-    const int8_t st = selvo_validate_design_tx(&c, c21.data(), c13.data(), r21.data(), r13.data());
+    const int8_t st = selvo_validate_design_tx(&c, taps.c21.data(), taps.c13.data(), r21.data(), r13.data());
     checkStatus(st, {0, kRipple}, "selvo_validate_design_tx");
-    c21.checkGuard("coef21");
-    c13.checkGuard("coef13");
+    taps.check();
     r21.checkGuard("ripple21");
     r13.checkGuard("ripple13");
-    fuzz::require(std::equal(taps21.begin(), taps21.end(), c21.data()) &&
-                      std::equal(taps13.begin(), taps13.end(), c13.data()),
-                  "validation wrote the caller's taps");
     if (!c.isMagComp13Enabled) fuzz::require(r13[0] == -1.0, "ripple13 not -1 without the 13-tap filter");
 }
 
@@ -213,25 +224,17 @@ void validatePathTx(fuzz::Bytes& in)
 {
     const Record r = recordOf(in);
     const uint8_t searchGrid = in.byte();
-    auto c21 = fuzz::guarded<int32_t>(21);
-    auto c13 = fuzz::guarded<int32_t>(13);
-    for (int i = 0; i < 21; ++i) c21[i] = in.take<int32_t>();
-    for (int i = 0; i < 13; ++i) c13[i] = in.take<int32_t>();
-    const std::vector<int32_t> taps21(c21.data(), c21.data() + 21), taps13(c13.data(), c13.data() + 13);
+    CallerTaps taps(in);
     auto ripple = fuzz::guarded<double>(1);
     auto nbRipple = fuzz::guarded<double>(1);
     auto st = fuzz::guarded<uint8_t>(1);
     selvo_validate_path_tx(r.corner, r.bandwidth, r.rate, r.factors, r.int3, r.wblpf, r.design21, r.design13,
-                           c21.data(), c13.data(), searchGrid, ripple.data(), nbRipple.data(), st.data());
+                           taps.c21.data(), taps.c13.data(), searchGrid, ripple.data(), nbRipple.data(), st.data());
     if (!fuzz::isOneOf<uint8_t>(st[0], {0, 1})) fuzz::fail("undocumented status from", "selvo_validate_path_tx");
-    c21.checkGuard("coef21");
-    c13.checkGuard("coef13");
+    taps.check();
     ripple.checkGuard("ripple");
     nbRipple.checkGuard("narrow-band ripple");
     st.checkGuard("status");
-    fuzz::require(std::equal(taps21.begin(), taps21.end(), c21.data()) &&
-                      std::equal(taps13.begin(), taps13.end(), c13.data()),
-                  "validation wrote the caller's taps");
 }
 
 // The whole-path responses, on records that fail before the grid.
