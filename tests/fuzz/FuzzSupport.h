@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -102,12 +103,22 @@ private:
     std::size_t n_;
 };
 
-// One scratch file per process, rewritten by every input.
+// One scratch file per process and tag, rewritten by every input and removed
+// when the process ends normally.
 inline std::string scratchPath(const char* tag, const char* suffix)
 {
+    static std::vector<std::string> made;
     const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/talvik-fuzz-" + tag + "-" + std::to_string(::getpid()) +
-           suffix;
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/talvik-fuzz-" + tag + "-" +
+                       std::to_string(::getpid()) + suffix;
+    if (std::find(made.begin(), made.end(), path) == made.end()) {
+        if (made.empty())
+            std::atexit([] {
+                for (const std::string& p : made) std::remove(p.c_str());
+            });
+        made.push_back(path);
+    }
+    return path;
 }
 
 inline void writeFile(const std::string& path, const std::string& text)
