@@ -324,8 +324,8 @@ void pfirRx(fuzz::Bytes& in, bool inner)
         st = kRipple;
     } else {
         const rx_mag_comp_filter_config c = rxConfig(r);
-        const rx_pfir_design_spec spec = {edges[0], edges[1], 0.0, 0.0, weights[0], weights[1]};
-        st = selvo_design_rx_pfir(&c, &spec, coef.data(), ripple.data(), g.response.data(), g.other.data(),
+        const rx_pfir_design_spec request = {edges[0], edges[1], 0.0, 0.0, weights[0], weights[1]};
+        st = selvo_design_rx_pfir(&c, &request, coef.data(), ripple.data(), g.response.data(), g.other.data(),
                                   g.frequency.data());
         checkStatus(st, {kRipple}, "selvo_design_rx_pfir");
     }
