@@ -209,6 +209,8 @@ TALVIK_API void selvo_complete_response_rx(uint32_t analogCorner_Hz, uint32_t rf
     if (status) *status = st;
 }
 
+}  // extern "C"
+
 namespace {
 
 quillon txRecord(uint32_t corner, uint32_t bw, uint32_t dac, const uint8_t* f, uint8_t int3, uint8_t wblpf,
@@ -279,6 +281,8 @@ bool txResponseThroughCascades(quillon& q, StageRowCache& rows, double* response
 }
 
 }  // namespace
+
+extern "C" {
 
 TALVIK_API void selvo_design_filter_tx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t dacRate_Hz,
                                        const uint8_t* interpolation, uint8_t int3sinc3, uint8_t wblpf,

@@ -1,7 +1,8 @@
 // Clock-search entries, one table row each: only documented statuses, the
-// 18-byte rows written within their size (guard words after them), null
-// output places skipped, null records give -5 with nothing written. The
-// modelled search stays off.
+// rows written within their size (guard words after them), null output
+// places skipped, null records give -5 with nothing written. The modelled
+// roads (single-direction searches, the two-channel search behind
+// useModelingSearch) take up to a second per input.
 
 #include <cstring>
 
@@ -14,6 +15,7 @@ struct Input {
     ChannelClockConfig a, b;
     selvo_design_criteria k;
     uint32_t nullMask;  // output places and records to pass as null
+    uint8_t forcedFrontRatio;
 };
 
 ChannelClockConfig channelOf(fuzz::Bytes& in)
@@ -54,6 +56,7 @@ Input inputOf(fuzz::Bytes& in)
     r.k.minSystemClock = in.take<uint32_t>();
     r.k.maxSystemClock = in.take<uint32_t>();
     r.k.targetRipple = in.take<double>();
+    r.forcedFrontRatio = in.byte();
     return r;
 }
 
@@ -68,6 +71,8 @@ struct ChannelOut {
     fuzz::Guarded<uint8_t> rxWblpf = fuzz::guarded<uint8_t>(1);
     fuzz::Guarded<uint8_t> txWblpf = fuzz::guarded<uint8_t>(1);
     fuzz::Guarded<uint8_t> lowIf = fuzz::guarded<uint8_t>(1);
+    fuzz::Guarded<uint8_t> row16 = fuzz::guarded<uint8_t>(16);  // single-direction row
+    fuzz::Guarded<uint32_t> bandwidthFound = fuzz::guarded<uint32_t>(1);
 
     void check() const
     {
@@ -76,12 +81,14 @@ struct ChannelOut {
         rxRipple.checkGuard("a receive ripple");
         txRipple.checkGuard("a transmit ripple");
         for (const auto* g : {&hb34, &hb56, &rxWblpf, &txWblpf, &lowIf}) g->checkGuard("a selector");
+        row16.checkGuard("a single-direction row");
+        bandwidthFound.checkGuard("the bandwidth found");
     }
     bool untouched() const
     {
         return rxRow.untouched() && txRow.untouched() && rxRipple.untouched() && txRipple.untouched() &&
                hb34.untouched() && hb56.untouched() && rxWblpf.untouched() && txWblpf.untouched() &&
-               lowIf.untouched();
+               lowIf.untouched() && row16.untouched() && bandwidthFound.untouched();
     }
 };
 
@@ -101,6 +108,13 @@ int8_t determine(const Input& in, ChannelOut& oa, ChannelOut& ob)
         place(oa.txRipple, m, 5), place(ob.rxRipple, m, 6), place(ob.txRipple, m, 7), place(oa.hb34, m, 8),
         place(oa.hb56, m, 9), place(ob.hb34, m, 10), place(ob.hb56, m, 11), place(oa.rxWblpf, m, 12),
         place(ob.rxWblpf, m, 13), place(oa.txWblpf, m, 14), place(ob.txWblpf, m, 15));
+}
+
+int8_t modelled(const Input& in, ChannelOut& oa, ChannelOut& ob)
+{
+    Input m = in;
+    m.k.useModelingSearch = true;
+    return determine(m, oa, ob);
 }
 
 int8_t singleChannel(const Input& in, ChannelOut& oa, ChannelOut&)
@@ -149,6 +163,38 @@ int8_t flatMimo(const Input& in, ChannelOut& oa, ChannelOut& ob)
     return st;
 }
 
+const ChannelClockConfig* recordOf(const Input& in) { return (in.nullMask >> 30 & 1) ? nullptr : &in.a; }
+const selvo_design_criteria* criteriaOf(const Input& in) { return (in.nullMask >> 31 & 1) ? nullptr : &in.k; }
+
+int8_t rxSingle(const Input& in, ChannelOut& oa, ChannelOut&)
+{
+    const uint32_t m = in.nullMask;
+    return selvo_determine_clocks_rx(recordOf(in), criteriaOf(in), place(oa.row16, m, 0), place(oa.rxRipple, m, 4),
+                                     place(oa.hb34, m, 8), place(oa.hb56, m, 9));
+}
+
+int8_t rxSweep(const Input& in, ChannelOut& oa, ChannelOut&)
+{
+    const uint32_t m = in.nullMask;
+    return selvo_determine_clocks_rx_search(recordOf(in), criteriaOf(in), place(oa.row16, m, 0),
+                                            place(oa.rxRipple, m, 4), place(oa.hb34, m, 8), place(oa.hb56, m, 9),
+                                            place(oa.bandwidthFound, m, 16), in.forcedFrontRatio);
+}
+
+int8_t txSingle(const Input& in, ChannelOut& oa, ChannelOut&)
+{
+    const uint32_t m = in.nullMask;
+    return selvo_determine_clocks_tx(recordOf(in), criteriaOf(in), place(oa.row16, m, 0), place(oa.txRipple, m, 5));
+}
+
+int8_t txSweep(const Input& in, ChannelOut& oa, ChannelOut&)
+{
+    const uint32_t m = in.nullMask;
+    return selvo_determine_clocks_tx_search(recordOf(in), criteriaOf(in), place(oa.row16, m, 0),
+                                            place(oa.txRipple, m, 5), place(oa.bandwidthFound, m, 16),
+                                            in.forcedFrontRatio);
+}
+
 struct Entry {
     const char* name;
     int8_t (*run)(const Input&, ChannelOut&, ChannelOut&);
@@ -160,6 +206,11 @@ const Entry kEntries[] = {
     {"selvo_determine_clocks_rxtx_single_chan", singleChannel, true},
     {"selvo_arb_clocks_rxtx", flat, false},
     {"selvo_arb_clocks_rxtx_mimo", flatMimo, false},
+    {"selvo_determine_clocks_rxtx (modelled)", modelled, true},
+    {"selvo_determine_clocks_rx", rxSingle, true},
+    {"selvo_determine_clocks_rx_search", rxSweep, true},
+    {"selvo_determine_clocks_tx", txSingle, true},
+    {"selvo_determine_clocks_tx_search", txSweep, true},
 };
 
 }  // namespace
