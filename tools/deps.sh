@@ -1,7 +1,7 @@
 # Sourced by the tool scripts: installs the build and test dependencies that
-# are missing (Debian packages).
+# are missing (Debian packages); extra package names may be given.
 talvik_install_deps() {
-    local pkgs=(cmake g++ make pkgconf nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev binutils)
+    local pkgs=(cmake g++ make pkgconf nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev binutils "$@")
     local missing=()
     for p in "${pkgs[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

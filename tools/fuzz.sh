@@ -10,6 +10,8 @@
 # jobs, default 6), FUZZ_BUILD (build directory), FUZZ_SCRATCH (scratch root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/deps.sh
+talvik_install_deps clang libclang-rt-14-dev
 root=$PWD
 target=${1:-all}
 seconds=${2:-60}
