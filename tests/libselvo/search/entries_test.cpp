@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "EntryFixtures.h"
 #include "selvo/clock_search.h"
 
 extern "C" int search_c_caller_status(void);
@@ -28,43 +29,21 @@ const std::vector<int> kZero(16, 0);
 const std::vector<int> kRatio3 = {3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 const std::vector<int> kRow61 = {1, 2, 2, 1, 1, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1};
 
-selvo_design_criteria defaultCriteria()
-{
-    selvo_design_criteria c;
-    std::memset(&c, 0, sizeof c);
-    c.searchMode = 0;
-    c.isRxSearchBifurcated = true;
-    c.isTxSearchBifurcated = true;
-    c.minSystemClock = 160000000;
-    c.maxSystemClock = 200000000;
-    c.targetRipple = 0.2;
-    c.isRscicSearchFirst = true;
-    c.isDebug = false;
-    c.isResponseIgnored = 0;
-    c.useExtendedLookup = true;
-    c.useModelingSearch = false;
-    return c;
-}
+selvo_design_criteria defaultCriteria() { return coreCriteria(0); }
 
+// The older use cases: sincMux 4, no int3sinc3, sinc2 on.
 ChannelClockConfig channel(bool rx, bool tx, uint32_t rxRate, uint32_t rxBw, uint32_t txRate, uint32_t txBw)
 {
-    ChannelClockConfig c;
-    std::memset(&c, 0, sizeof c);
+    ChannelClockConfig c = coreChannel(false, 0, 0);
     c.rxEnabled = rx;
     c.txEnabled = tx;
-    c.rxFixedFrequency_Hz = 100000000;
-    c.txFixedFrequency_Hz = 100000000;
     c.rxBandwidth_Hz = rxBw;
     c.txBandwidth_Hz = txBw;
     c.rxSamplingRate_Hz = rxRate;
     c.txSamplingRate_Hz = txRate;
     c.rxSincMux = 4;
-    c.rxHb012 = 1;
     c.txInt3Sinc3 = 0;
     c.txSinc2 = 1;
-    c.rxLifVlif = 0;
-    c.rxHb22Wblpf = 2;
-    c.txHb22Wblpf = 2;
     return c;
 }
 
