@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "BenchmarkRecords.h"
 #include "selvo/filter_designer.h"
 
 namespace entry_records {
@@ -12,19 +13,12 @@ namespace entry_records {
 inline constexpr uint8_t kRxChain[18] = {6, 2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 inline constexpr double kAdc = 2211840000.0;
 
+// The benchmark path with the corner and filter type of the test.
 inline rx_mag_comp_filter_config rxConfig(int32_t corner, bool tia, uint8_t position, const uint8_t* chain = kRxChain)
 {
-    rx_mag_comp_filter_config c{};
+    rx_mag_comp_filter_config c = bench_records::rx(position, chain);
     c.analogFilterCorner_Hz = corner;
-    c.rfChannelBandwidth_Hz = 20000000;
-    c.adcRate_Hz = 2211840000ull;
-    c.isHighPowerAdc = true;
     c.isTiaFilter = tia;
-    c.decimations = chain;
-    c.hb012 = 0;
-    c.hb34 = 3;
-    c.hb56 = 5;
-    c.magCompPosition = position;
     return c;
 }
 
@@ -38,16 +32,11 @@ inline bool isUnityDefault(const int32_t* c21)
 inline constexpr uint8_t kTxChain[18] = {3, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 inline constexpr double kDac = 552960000.0;
 
+// The benchmark path's settings on a shorter chain, at the given bandwidth.
 inline tx_mag_comp_filter_config txConfig(uint32_t bandwidth, bool with13)
 {
-    tx_mag_comp_filter_config c{};
-    c.analogFilterCorner_Hz = 50000000;
+    tx_mag_comp_filter_config c = bench_records::tx(with13, kTxChain);
     c.rfChannelBandwidth_Hz = bandwidth;
-    c.dacRate_Hz = 552960000ull;
-    c.interpolations = kTxChain;
-    c.int3sinc3Select = true;
-    c.isMagComp21Enabled = true;
-    c.isMagComp13Enabled = with13;
     return c;
 }
 
