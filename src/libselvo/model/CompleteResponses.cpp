@@ -38,9 +38,12 @@ void addAnalogPair(const AnalogPair& a, double pointCount, double rate, const Gr
     if (castfReadsInPlace(pointCount, rate, grid)) {
         // The points summed for a design are evaluated directly, as the
         // design reads them; the rest in one logarithm per point.
+        // Only the points some target reads are evaluated.
+        std::size_t reach = std::min(sumCount, n);
+        for (const Target& t : targets) reach = std::max(reach, std::min(t.count, n));
         std::vector<double> first(kAnalogChunk), second(kAnalogChunk);
-        for (std::size_t i = 0; i < n; i += kAnalogChunk) {
-            const std::size_t m = n - i < kAnalogChunk ? n - i : kAnalogChunk;
+        for (std::size_t i = 0; i < reach; i += kAnalogChunk) {
+            const std::size_t m = reach - i < kAnalogChunk ? reach - i : kAnalogChunk;
             const std::size_t exact = sumCount > i ? std::min(m, sumCount - i) : 0;
             if (exact > 0) a.evaluate(f + i, exact, first.data(), second.data());
             if (exact < m) a.evaluateSum(f + i + exact, m - exact, first.data() + exact);
@@ -205,12 +208,15 @@ RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows)
 
 namespace {
 
-// The transmit path summed into `response` (n points of the grid f, the
-// record's point count), both designs on the way. `postRipple`: also the
-// ripple of the path after the 21-tap filter when no 13-tap one is designed.
-void txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, double* response, bool postRipple,
-           TxDesignOutcome& out)
+// The transmit path summed into `response` (the first `limit` of n points
+// of the grid f, the record's point count), both designs on the way.
+// `postRipple`: also the ripple of the path after the 21-tap filter when no
+// 13-tap one is designed. False, with `out` incomplete, when a design or a
+// ripple would read past `limit` points: the run is then to be made on all n.
+bool txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, std::size_t limit, double* response,
+           bool postRipple, TxDesignOutcome& out)
 {
+    if (limit > n) limit = n;
     const std::size_t points = n;
     const Grid grid = gridOf(f, n);
     const double fs = q.converterRate_Hz;
@@ -229,7 +235,7 @@ void txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, doub
     const bool design21 = q.isMagComp21Enabled == 1.0;
     const bool design13 = q.designMagComp13;
     const bool keepPost = design21 || (postRipple && !design13);
-    std::vector<double> post(keepPost ? n : 0, 0.0);
+    std::vector<double> post(keepPost ? limit : 0, 0.0);
 
     // The narrow-band trail: the last entries of stages, DAC, baseband and
     // the 21-tap filter when it is designed. Which ones depends on that
@@ -249,32 +255,32 @@ void txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, doub
     };
     // The trail with the filter equals the whole sum when it starts at 0.
     const bool trailIsWhole = design21 ? trailStart(true) == 0 : trailStart(false) == 0;
-    std::vector<double> trail13(design13 && !trailIsWhole ? n : 0, 0.0);
+    std::vector<double> trail13(design13 && !trailIsWhole ? limit : 0, 0.0);
     std::vector<double> trailNo21;  // the trail should the filter fail, when it starts elsewhere
     const bool splitTrail = design13 && design21 && trailStart(false) != trailStart(true);
-    if (splitTrail) trailNo21.assign(n, 0.0);
+    if (splitTrail) trailNo21.assign(limit, 0.0);
     const std::size_t start21 = trailStart(true), start0 = trailStart(false);
     const std::size_t trailFrom = design21 ? start21 : start0;
 
-    for (std::size_t i = 0; i < n; ++i) response[i] = 0.0;
+    for (std::size_t i = 0; i < limit; ++i) response[i] = 0.0;
     for (std::size_t k = 0; k < count; ++k) {
         std::size_t g = castfReadStride(q.numPoints, stages[k].rate_Hz, grid);
         if (postRate[k] != 0.0 && keepPost) g = std::min(g, castfReadStride(q.numPoints, postRate[k], grid));
         const StageRow row = rows.row(stages[k].table, points, g);
         const castf one = castfSingle(q.numPoints, stages[k].rate_Hz, row, g);
-        castfAddPrefix(one, grid, n, response);
-        if (!trail13.empty() && k >= trailFrom) castfAddPrefix(one, grid, n, trail13.data());
-        if (splitTrail && k >= start0) castfAddPrefix(one, grid, n, trailNo21.data());
+        castfAddPrefix(one, grid, limit, response);
+        if (!trail13.empty() && k >= trailFrom) castfAddPrefix(one, grid, limit, trail13.data());
+        if (splitTrail && k >= start0) castfAddPrefix(one, grid, limit, trailNo21.data());
         if (postRate[k] != 0.0 && keepPost)
-            castfAddPrefix(castfSingle(q.numPoints, postRate[k], row, g), grid, n, post.data());
+            castfAddPrefix(castfSingle(q.numPoints, postRate[k], row, g), grid, limit, post.data());
     }
     const AnalogPair analog = AnalogPair::tx(fs, q.analogFilterCorner_Hz);
     {
-        std::vector<Target> t{{response, n}};
-        if (keepPost) t.push_back({post.data(), n});
+        std::vector<Target> t{{response, limit}};
+        if (keepPost) t.push_back({post.data(), limit});
         // DAC and baseband are always within the trail (it takes two or more).
-        if (!trail13.empty()) t.push_back({trail13.data(), n});
-        if (splitTrail) t.push_back({trailNo21.data(), n});
+        if (!trail13.empty()) t.push_back({trail13.data(), limit});
+        if (splitTrail) t.push_back({trailNo21.data(), limit});
         // At most four targets; the list form keeps one loop for them.
         switch (t.size()) {
         case 1: addAnalogPair(analog, q.numPoints, analogRate, grid, {t[0]}, nullptr, 0); break;
@@ -288,7 +294,9 @@ void txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, doub
     double rate21 = 0.0;
     if (design21) {
         rate21 = fs / (factors[1] * factors[0]);
-        const CompensationDesign d = FilterDesigner_DesignCompensa(q, post.data(), n, rate21, 21);
+        bool past = false;
+        const CompensationDesign d = FilterDesigner_DesignCompensa(q, post.data(), n, rate21, 21, limit, past);
+        if (past) return false;
         if (!postRipple) std::vector<double>().swap(post);
         if (!d.ok) {
             out.ok21 = false;
@@ -296,8 +304,8 @@ void txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, doub
             out.taps21 = quantiseCompensation(d.taps);
             const std::size_t g = castfReadStride(q.numPoints, rate21, grid);
             const castf one = castfSingle(q.numPoints, rate21, rows.filterRow(out.taps21, points, nullptr, g), g);
-            castfAddPrefix(one, grid, n, response);
-            if (!trail13.empty()) castfAddPrefix(one, grid, n, trail13.data());
+            castfAddPrefix(one, grid, limit, response);
+            if (!trail13.empty()) castfAddPrefix(one, grid, limit, trail13.data());
             appended = true;
         }
     }
@@ -305,8 +313,10 @@ void txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, doub
         // The trail as the filter's outcome left it.
         const bool whole = (appended ? start21 : start0) == 0;
         const double* h = whole ? response : (appended || !splitTrail ? trail13.data() : trailNo21.data());
-        const CompensationDesign d = FilterDesigner_DesignCompensa(q, h, n, rate13, 13);
+        bool past = false;
+        const CompensationDesign d = FilterDesigner_DesignCompensa(q, h, n, rate13, 13, limit, past);
         const std::size_t w = rippleWindow(q, n);
+        if (past || w > limit) return false;
         std::vector<double> judged(h, h + w);
         out.ok13 = d.ok;
         if (d.ok) {
@@ -318,10 +328,12 @@ void txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, doub
     } else if (postRipple) {
         // The path after the 21-tap filter: its stages, DAC, baseband, the filter.
         const std::size_t w = rippleWindow(q, n);
+        if (w > limit) return false;
         post.resize(w);
         if (appended) addFilterResponse(out.taps21.data(), out.taps21.size(), rate21, rows, q.numPoints, gridOf(grid.f, w), post.data());
         out.ripple21 = rangeOf(post.data(), w);
     }
+    return true;
 }
 
 }  // namespace
@@ -337,8 +349,18 @@ TxDesignOutcome Tx_DesignReading(quillon& q, StageRowCache& rows)
         out.direct = false;
         return out;
     }
-    std::vector<double> response(points);
-    txRun(q, rows, grid.data(), points, response.data(), true, out);
+    // The designs read the path up to about the filter's stop band (and the
+    // 50 MHz window): the path is summed that far first, and over every
+    // point only when a design or ripple reads further.
+    const double d = q.converterRate_Hz / q.numPoints;
+    const double rate21 = q.converterRate_Hz / (q.stageFactors[1] * q.stageFactors[0]);
+    const double reach = std::max(2.0 * std::floor((rate21 / 2.0) / d), std::floor(50000000.0 / d)) + 2.0;
+    const std::size_t first = clampCount(reach, points);
+    std::vector<double> response(first);
+    if (txRun(q, rows, grid.data(), points, first, response.data(), true, out)) return out;
+    out = TxDesignOutcome{};
+    response.resize(points);
+    txRun(q, rows, grid.data(), points, points, response.data(), true, out);
     return out;
 }
 
@@ -348,7 +370,7 @@ bool Tx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, 
     std::size_t points = 0;
     if (!gridInto(q, frequency, room, points)) return false;
     TxDesignOutcome run;
-    txRun(q, rows, frequency, points, response, false, run);
+    txRun(q, rows, frequency, points, points, response, false, run);
     out.designOk = run.ok21 && (!q.designMagComp13 || run.ok13) && (!q.designMagComp13 || rippleWithinLimit(run.ripple13));
     out.points = points;
     return true;
