@@ -99,7 +99,7 @@ void addStage(const castf& c, std::size_t k, const double* f, std::size_t n, dou
 
 }  // namespace
 
-std::vector<double> newRow(std::size_t n) { return std::vector<double>(n); }
+RowValues newRow(std::size_t n) { return RowValues(n); }
 
 std::size_t castfStages(const castf& c)
 {
@@ -113,7 +113,7 @@ castf cast(double pointCount, double rate_Hz)
     c.pointCount = pointCount;
     c.stageCount = 0.0;
     c.stageRate_Hz.assign(1, rate_Hz);
-    c.stageResponse_dB.push_back(std::make_shared<const std::vector<double>>(1, 0.0));
+    c.stageResponse_dB.push_back(std::make_shared<const RowValues>(1, 0.0));
     return c;
 }
 
@@ -134,7 +134,7 @@ StageRow stageRowEvery(const double* taps, std::size_t count, std::size_t n, std
         dft = own.get();
     }
     if (g < 1 || n % g != 0) throw std::invalid_argument("row stride does not divide the point count");
-    auto row = std::make_shared<std::vector<double>>(newRow(n / g));
+    auto row = std::make_shared<RowValues>(newRow(n / g));
     dft->magnitudeDbEvery(norm.data(), norm.size(), g, row->data());
     return row;
 }

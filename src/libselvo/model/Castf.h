@@ -11,6 +11,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/FixedTables.h"
@@ -20,7 +23,33 @@ namespace selvo {
 class RealDft;
 class StageRowCache;
 
-using StageRow = std::shared_ptr<const std::vector<double>>;
+// Storage whose elements are left unset by a sized construction or resize:
+// a row is written whole by what produces it, and clearing 32 MiB first
+// only to overwrite it is a second pass over memory. Give a value (as in
+// RowValues(n, 0.0)) where zeros are meant.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using RowValues = std::vector<double, UnsetAllocator<double>>;
+using StageRow = std::shared_ptr<const RowValues>;
 
 struct castf {
     double pointCount = 0.0;
@@ -97,8 +126,8 @@ bool castfReadsInPlace(double pointCount, double rate, const Grid& grid);
 void castf_get_ind(const castf& c, const double* f, std::size_t n, double stage, double* out);
 std::vector<double> castf_get_ind(const castf& c, const std::vector<double>& f, double stage);
 
-// Storage for a row of n doubles (zeros).
-std::vector<double> newRow(std::size_t n);
+// Storage for a row of n doubles, to be written whole (values unset).
+RowValues newRow(std::size_t n);
 
 // The first k stages of c (rows shared); k above the stage count takes them all.
 castf castfLeading(const castf& c, std::size_t k);

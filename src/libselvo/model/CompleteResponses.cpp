@@ -62,7 +62,7 @@ void addAnalogPair(const AnalogPair& a, double pointCount, double rate, const Gr
     }
     // Rows read elsewhere than in place: built whole and read as the cascade does.
     const std::size_t points = pointCountOf(pointCount);
-    std::vector<double> first(n), second(n);
+    RowValues first(n), second(n);
     a.evaluate(f, n, first.data(), second.data());
     for (std::size_t i = 0; i < sumCount; ++i) sum[i] = first[i] + second[i];
     first.resize(points, NAN);
@@ -71,8 +71,8 @@ void addAnalogPair(const AnalogPair& a, double pointCount, double rate, const Gr
     pair.pointCount = pointCount;
     pair.stageCount = 2.0;
     pair.stageRate_Hz.assign(2, rate);
-    pair.stageResponse_dB = {std::make_shared<const std::vector<double>>(std::move(first)),
-                             std::make_shared<const std::vector<double>>(std::move(second))};
+    pair.stageResponse_dB = {std::make_shared<const RowValues>(std::move(first)),
+                             std::make_shared<const RowValues>(std::move(second))};
     for (const Target& t : targets) castfAddPrefix(pair, grid, t.count, t.out);
 }
 

@@ -141,7 +141,7 @@ TEST(RowEngine, RowsAreSharedAndPlansBuiltOncePerLength)
     StageRowCache lean(false);
     StageRow b = lean.row(t, 4096);
     EXPECT_EQ(lean.row(t, 4096).get(), b.get());
-    const std::vector<double> values = *b;
+    const RowValues values = *b;
     b.reset();
     const StageRow again = lean.row(t, 4096);
     EXPECT_EQ(*again, values);
