@@ -208,15 +208,18 @@ RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows)
 
 namespace {
 
-// The transmit path summed into `response` (the first `limit` of n points
-// of the grid f, the record's point count), both designs on the way.
+// The transmit path summed into `response` (n points of the grid f, the
+// record's point count), both designs on the way. Only the first `limit`
+// points of the path after the 21-tap filter are summed, and the first
+// `limit13` of the paths the 13-tap design reads (the whole one among them).
 // `postRipple`: also the ripple of the path after the 21-tap filter when no
 // 13-tap one is designed. False, with `out` incomplete, when a design or a
-// ripple would read past `limit` points: the run is then to be made on all n.
-bool txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, std::size_t limit, double* response,
-           bool postRipple, TxDesignOutcome& out)
+// ripple would read past what was summed: the run is then to be made on all n.
+bool txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, std::size_t limit, std::size_t limit13,
+           double* response, bool postRipple, TxDesignOutcome& out)
 {
     if (limit > n) limit = n;
+    if (limit13 > n) limit13 = n;
     const std::size_t points = n;
     const Grid grid = gridOf(f, n);
     const double fs = q.converterRate_Hz;
@@ -255,32 +258,39 @@ bool txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, std:
     };
     // The trail with the filter equals the whole sum when it starts at 0.
     const bool trailIsWhole = design21 ? trailStart(true) == 0 : trailStart(false) == 0;
-    std::vector<double> trail13(design13 && !trailIsWhole ? limit : 0, 0.0);
+    std::vector<double> trail13(design13 && !trailIsWhole ? limit13 : 0, 0.0);
     std::vector<double> trailNo21;  // the trail should the filter fail, when it starts elsewhere
     const bool splitTrail = design13 && design21 && trailStart(false) != trailStart(true);
-    if (splitTrail) trailNo21.assign(limit, 0.0);
+    if (splitTrail) trailNo21.assign(limit13, 0.0);
     const std::size_t start21 = trailStart(true), start0 = trailStart(false);
     const std::size_t trailFrom = design21 ? start21 : start0;
+    // The whole path is read by the caller of a response, or by a 13-tap
+    // design whose trail is all of it; otherwise it is not summed at all.
+    const bool wholeRead = !postRipple || (design13 && (start21 == 0 || start0 == 0));
+    const std::size_t wholeCount = wholeRead ? (postRipple ? limit13 : n) : 0;
 
-    for (std::size_t i = 0; i < limit; ++i) response[i] = 0.0;
+    for (std::size_t i = 0; i < wholeCount; ++i) response[i] = 0.0;
     for (std::size_t k = 0; k < count; ++k) {
+        const bool inTrail = !trail13.empty() && k >= trailFrom, inSplit = splitTrail && k >= start0;
+        const bool inPost = postRate[k] != 0.0 && keepPost;
+        if (!wholeRead && !inTrail && !inSplit && !inPost) continue;  // a row nothing reads
         std::size_t g = castfReadStride(q.numPoints, stages[k].rate_Hz, grid);
         if (postRate[k] != 0.0 && keepPost) g = std::min(g, castfReadStride(q.numPoints, postRate[k], grid));
         const StageRow row = rows.row(stages[k].table, points, g);
         const castf one = castfSingle(q.numPoints, stages[k].rate_Hz, row, g);
-        castfAddPrefix(one, grid, limit, response);
-        if (!trail13.empty() && k >= trailFrom) castfAddPrefix(one, grid, limit, trail13.data());
-        if (splitTrail && k >= start0) castfAddPrefix(one, grid, limit, trailNo21.data());
-        if (postRate[k] != 0.0 && keepPost)
+        castfAddPrefix(one, grid, wholeCount, response);
+        if (inTrail) castfAddPrefix(one, grid, limit13, trail13.data());
+        if (inSplit) castfAddPrefix(one, grid, limit13, trailNo21.data());
+        if (inPost)
             castfAddPrefix(castfSingle(q.numPoints, postRate[k], row, g), grid, limit, post.data());
     }
     const AnalogPair analog = AnalogPair::tx(fs, q.analogFilterCorner_Hz);
     {
-        std::vector<Target> t{{response, limit}};
+        std::vector<Target> t{{response, wholeCount}};
         if (keepPost) t.push_back({post.data(), limit});
         // DAC and baseband are always within the trail (it takes two or more).
-        if (!trail13.empty()) t.push_back({trail13.data(), limit});
-        if (splitTrail) t.push_back({trailNo21.data(), limit});
+        if (!trail13.empty()) t.push_back({trail13.data(), limit13});
+        if (splitTrail) t.push_back({trailNo21.data(), limit13});
         // At most four targets; the list form keeps one loop for them.
         switch (t.size()) {
         case 1: addAnalogPair(analog, q.numPoints, analogRate, grid, {t[0]}, nullptr, 0); break;
@@ -302,10 +312,13 @@ bool txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, std:
             out.ok21 = false;
         } else {
             out.taps21 = quantiseCompensation(d.taps);
-            const std::size_t g = castfReadStride(q.numPoints, rate21, grid);
-            const castf one = castfSingle(q.numPoints, rate21, rows.filterRow(out.taps21, points, nullptr, g), g);
-            castfAddPrefix(one, grid, limit, response);
-            if (!trail13.empty()) castfAddPrefix(one, grid, limit, trail13.data());
+            if (wholeRead || !trail13.empty()) {
+                const std::size_t g = castfReadStride(q.numPoints, rate21, grid);
+                const castf one =
+                    castfSingle(q.numPoints, rate21, rows.filterRow(out.taps21, points, nullptr, g), g);
+                castfAddPrefix(one, grid, wholeCount, response);
+                if (!trail13.empty()) castfAddPrefix(one, grid, limit13, trail13.data());
+            }
             appended = true;
         }
     }
@@ -314,9 +327,10 @@ bool txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, std:
         const bool whole = (appended ? start21 : start0) == 0;
         const double* h = whole ? response : (appended || !splitTrail ? trail13.data() : trailNo21.data());
         bool past = false;
-        const CompensationDesign d = FilterDesigner_DesignCompensa(q, h, n, rate13, 13, limit, past);
+        const std::size_t ready = whole ? wholeCount : limit13;
+        const CompensationDesign d = FilterDesigner_DesignCompensa(q, h, n, rate13, 13, ready, past);
         const std::size_t w = rippleWindow(q, n);
-        if (past || w > limit) return false;
+        if (past || w > ready) return false;
         std::vector<double> judged(h, h + w);
         out.ok13 = d.ok;
         if (d.ok) {
@@ -349,18 +363,22 @@ TxDesignOutcome Tx_DesignReading(quillon& q, StageRowCache& rows)
         out.direct = false;
         return out;
     }
-    // The designs read the path up to about the filter's stop band (and the
-    // 50 MHz window): the path is summed that far first, and over every
+    // Each design reads its path up to about its filter's stop band (or the
+    // 50 MHz window): the paths are summed that far first, and over every
     // point only when a design or ripple reads further.
     const double d = q.converterRate_Hz / q.numPoints;
-    const double rate21 = q.converterRate_Hz / (q.stageFactors[1] * q.stageFactors[0]);
-    const double reach = std::max(2.0 * std::floor((rate21 / 2.0) / d), std::floor(50000000.0 / d)) + 2.0;
-    const std::size_t first = clampCount(reach, points);
-    std::vector<double> response(first);
-    if (txRun(q, rows, grid.data(), points, first, response.data(), true, out)) return out;
+    auto reach = [&](double rate) {
+        return clampCount(std::max(2.0 * std::floor((rate / 2.0) / d), std::floor(50000000.0 / d)) + 2.0, points);
+    };
+    const double* f = q.stageFactors.data();
+    double prod = 1.0;
+    for (std::size_t i = 0; i < 12; ++i) prod *= f[i];
+    const std::size_t first = reach(q.converterRate_Hz / (f[1] * f[0])), first13 = reach(q.converterRate_Hz / prod);
+    std::vector<double> response(std::max(first, first13));
+    if (txRun(q, rows, grid.data(), points, first, first13, response.data(), true, out)) return out;
     out = TxDesignOutcome{};
     response.resize(points);
-    txRun(q, rows, grid.data(), points, points, response.data(), true, out);
+    txRun(q, rows, grid.data(), points, points, points, response.data(), true, out);
     return out;
 }
 
@@ -370,7 +388,7 @@ bool Tx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, 
     std::size_t points = 0;
     if (!gridInto(q, frequency, room, points)) return false;
     TxDesignOutcome run;
-    txRun(q, rows, frequency, points, points, response, false, run);
+    txRun(q, rows, frequency, points, points, points, response, false, run);
     out.designOk = run.ok21 && (!q.designMagComp13 || run.ok13) && (!q.designMagComp13 || rippleWithinLimit(run.ripple13));
     out.points = points;
     return true;
