@@ -48,7 +48,7 @@ static void ChainSumOneStage(benchmark::State& state)
 {
     const double fs = 2211840000.0;
     castf c = cast(4194304, fs);
-    castfAppendRow(c, std::make_shared<const std::vector<double>>(4194304, 1.0), fs / static_cast<double>(state.range(0)));
+    castfAppendRow(c, std::make_shared<const RowValues>(4194304, 1.0), fs / static_cast<double>(state.range(0)));
     const std::vector<double> f = freqvec_get(fs, 4194304);
     std::vector<double> out(f.size());
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 // tools/record-regression.sh from the code before the performance rework
 // (profile design memo, single-pass stream assembly, response engine).
 // Response rows in dB alone may instead match every recorded sample to
+// within 1e-9 dB, and the dB figures of design texts the recorded ones to
 // within 1e-9 dB; frequency rows, statuses, sizes and taps stay exact. A
 // mismatch names the artefact, the first differing chunk of lines of a text,
 // and leaves the new bytes in regression-actual/ for a diff.
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +128,51 @@ bool endsWith(const std::string& name, const std::string& suffix)
 bool isResponseRow(const std::string& name) { return endsWith(name, ".response.bin"); }
 constexpr double kResponseTolerance_dB = 1e-9;
 
+// A figure in dB of a design text ("NAME_dB value" lines, values written
+// with %a) follows the response rows it is read from: it may differ in its
+// last bits within the same tolerance. Every other line stays exact.
+bool splitFigure(const std::string& line, std::string& key, double& value)
+{
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos || !endsWith(line.substr(0, space), "_dB"))
+        return false;
+    key = line.substr(0, space);
+    char* end = nullptr;
+    const std::string text = line.substr(space + 1);
+    value = std::strtod(text.c_str(), &end);
+    return end != nullptr && *end == '\0' && !text.empty();
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == '\n')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+bool sameUpToFigures(const std::string& now, const std::string& recorded)
+{
+    const std::vector<std::string> a = linesOf(now), b = linesOf(recorded);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        std::string ka, kb;
+        double va = 0.0, vb = 0.0;
+        if (!splitFigure(a[i], ka, va) || !splitFigure(b[i], kb, vb) || ka != kb)
+            return false;
+        if (!(std::fabs(va - vb) <= kResponseTolerance_dB))
+            return false;
+    }
+    return true;
+}
+
 struct SampleDistance
 {
     bool available = false;  // a same-sized row with recorded samples
@@ -185,7 +232,10 @@ void expectRecorded(const regression::Artefact& a)
     const Recorded& r = found->second;
     const fs::path full = fs::path(dataDir()) / "full" / a.name;
     if (fs::exists(full)) {
-        EXPECT_EQ(a.bytes, readFile(full));
+        const std::string recorded = readFile(full);
+        if (a.bytes != recorded && sameUpToFigures(a.bytes, recorded))
+            return;
+        EXPECT_EQ(a.bytes, recorded);
     }
     const bool same = a.bytes.size() == r.length && regression::sha256(a.bytes) == r.digest;
     if (same)
@@ -235,6 +285,28 @@ INSTANTIATE_TEST_SUITE_P(Recorded, Guard, ::testing::ValuesIn(selected()),
                          [](const ::testing::TestParamInfo<regression::Case>& info) { return info.param.name; });
 
 #if !REGRESSION_HEAVY
+// Only the dB figures of a design text may move, and only within the tolerance.
+TEST(Guard, FigureRuleAcceptsOnlyLastBitsOfFigures)
+{
+    const std::string recorded = "status 0\ncoef21 1 2 3\nripple21_dB 0x1.938516be6ba12p-4\n";
+    struct Row
+    {
+        const char* now;
+        bool same;
+    };
+    const Row rows[] = {
+        {"status 0\ncoef21 1 2 3\nripple21_dB 0x1.938516be6b95cp-4\n", true},   // 2.5e-15 dB apart
+        {"status 0\ncoef21 1 2 3\nripple21_dB 0x1.9385p-4\n", false},           // 6e-7 dB apart
+        {"status 0\ncoef21 1 2 4\nripple21_dB 0x1.938516be6ba12p-4\n", false},  // a tap
+        {"status 1\ncoef21 1 2 3\nripple21_dB 0x1.938516be6ba12p-4\n", false},  // a status
+        {"status 0\ncoef21 1 2 3\nripple21_dB nan\n", false},
+        {"status 0\ncoef21 1 2 3\nripple13_dB 0x1.938516be6ba12p-4\n", false},  // another key
+        {"status 0\ncoef21 1 2 3\nripple21_dB 0x1.938516be6ba12p-4\nextra 1\n", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(sameUpToFigures(r.now, recorded), r.same) << r.now;
+}
+
 // The digest routine itself, on the FIPS 180-4 examples.
 TEST(Sha256, KnownDigests)
 {

@@ -99,7 +99,7 @@ void addStage(const castf& c, std::size_t k, const double* f, std::size_t n, dou
 
 }  // namespace
 
-std::vector<double> newRow(std::size_t n) { return std::vector<double>(n); }
+RowValues newRow(std::size_t n) { return RowValues(n); }
 
 std::size_t castfStages(const castf& c)
 {
@@ -113,7 +113,7 @@ castf cast(double pointCount, double rate_Hz)
     c.pointCount = pointCount;
     c.stageCount = 0.0;
     c.stageRate_Hz.assign(1, rate_Hz);
-    c.stageResponse_dB.push_back(std::make_shared<const std::vector<double>>(1, 0.0));
+    c.stageResponse_dB.push_back(std::make_shared<const RowValues>(1, 0.0));
     return c;
 }
 
@@ -134,7 +134,7 @@ StageRow stageRowEvery(const double* taps, std::size_t count, std::size_t n, std
         dft = own.get();
     }
     if (g < 1 || n % g != 0) throw std::invalid_argument("row stride does not divide the point count");
-    auto row = std::make_shared<std::vector<double>>(newRow(n / g));
+    auto row = std::make_shared<RowValues>(newRow(n / g));
     dft->magnitudeDbEvery(norm.data(), norm.size(), g, row->data());
     return row;
 }
@@ -272,24 +272,40 @@ void castfGetPrefix(const castf& c, const double* f, std::size_t n, std::size_t 
     castfAddPrefix(c, f, n, count, out);
 }
 
+Grid gridOf(const double* f, std::size_t n) { return {f, n, exactGridStep(f, n)}; }
+
 void castfAddPrefix(const castf& c, const double* f, std::size_t n, std::size_t count, double* out)
 {
+    castfAddPrefix(c, gridOf(f, n), count, out);
+}
+
+void castfAddPrefix(const castf& c, const Grid& grid, std::size_t count, double* out)
+{
+    const double* f = grid.f;
+    const std::size_t n = grid.n;
     if (count > n) count = n;
     const std::size_t k = castfStages(c);
     if (k == 0) return;
     // Whether the grid is exact is a property of the whole grid, so a prefix
     // is read the way the whole would be.
-    const double step = exactGridStep(f, n);
+    const double step = grid.step;
     for (std::size_t s = 0; s < k; ++s)
         if (step == 0.0 || !addStageOnGrid(c, s, step, count, out)) addStage(c, s, f, count, out);
 }
 
 std::size_t castfReadStride(double pointCount, double rate, const double* f, std::size_t n, bool byRounding)
 {
+    return castfReadStride(pointCount, rate, byRounding ? Grid{f, n, 0.0} : gridOf(f, n), byRounding);
+}
+
+std::size_t castfReadStride(double pointCount, double rate, const Grid& grid, bool byRounding)
+{
+    const double* f = grid.f;
+    const std::size_t n = grid.n;
     const std::size_t points = pointCountOf(pointCount);
     if (points == 0 || (points & (points - 1)) != 0 || n == 0) return 1;
     // On an exact grid the bins are (i m) mod N, so the power of two in m.
-    const double step = byRounding ? 0.0 : exactGridStep(f, n);
+    const double step = byRounding ? 0.0 : grid.step;
     if (step != 0.0 && std::isfinite(rate) && rate > 0.0) {
         const double span = step * static_cast<double>(points);
         const double mq = span / rate;
@@ -314,9 +330,16 @@ std::size_t castfReadStride(double pointCount, double rate, const double* f, std
 
 bool castfReadsInPlace(double pointCount, double rate, const double* f, std::size_t n)
 {
+    return castfReadsInPlace(pointCount, rate, gridOf(f, n));
+}
+
+bool castfReadsInPlace(double pointCount, double rate, const Grid& grid)
+{
+    const double* f = grid.f;
+    const std::size_t n = grid.n;
     const std::size_t points = pointCountOf(pointCount);
     if (points == 0 || n > points || !std::isfinite(rate) || rate == 0.0) return false;
-    const double step = exactGridStep(f, n);
+    const double step = grid.step;
     if (step != 0.0 && (points & (points - 1)) == 0 && rate > 0.0) {
         const double span = step * static_cast<double>(points);
         if (span == rate) return true;  // m = 1: bin (i m) mod N = i

@@ -11,6 +11,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/FixedTables.h"
@@ -20,7 +23,33 @@ namespace selvo {
 class RealDft;
 class StageRowCache;
 
-using StageRow = std::shared_ptr<const std::vector<double>>;
+// Storage whose elements are left unset by a sized construction or resize:
+// a row is written whole by what produces it, and clearing 32 MiB first
+// only to overwrite it is a second pass over memory. Give a value (as in
+// RowValues(n, 0.0)) where zeros are meant.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using RowValues = std::vector<double, UnsetAllocator<double>>;
+using StageRow = std::shared_ptr<const RowValues>;
 
 struct castf {
     double pointCount = 0.0;
@@ -60,6 +89,16 @@ castf castfSingle(double pointCount, double rate_Hz, StageRow row, std::size_t s
 // Append an already computed row (it must hold pointCount values).
 void castfAppendRow(castf& c, StageRow row, double rate_Hz);
 
+// A frequency row with its exact-grid step found once (0: not an exact grid
+// 0, s, 2s, ...), so that reading stage after stage does not check every
+// value of a 4194304-point row again each time.
+struct Grid {
+    const double* f = nullptr;
+    std::size_t n = 0;
+    double step = 0.0;
+};
+Grid gridOf(const double* f, std::size_t n);
+
 // Chain response in dB at each frequency (out has n entries). A stage whose
 // rate is 0 or not finite, or a NaN frequency, gives NaN: such a chain has no
 // meaningful response and must not pass as one.
@@ -70,22 +109,25 @@ void castfGetPrefix(const castf& c, const double* f, std::size_t n, std::size_t 
 // Adds the cascade's stages into out over the first `count` of the n grid
 // points, stage by stage in order, without clearing out first.
 void castfAddPrefix(const castf& c, const double* f, std::size_t n, std::size_t count, double* out);
+void castfAddPrefix(const castf& c, const Grid& grid, std::size_t count, double* out);
 // The largest power of two g (at most the point count) such that every bin a
 // stage at `rate` is read at on the n-point grid f is a multiple of g: its
 // row may then be held compact. 1 when the point count is not a power of two.
 // `byRounding` takes every bin from the rounding rule (the rule of
 // castf_get_ind) even on an exact grid.
 std::size_t castfReadStride(double pointCount, double rate, const double* f, std::size_t n, bool byRounding = false);
+std::size_t castfReadStride(double pointCount, double rate, const Grid& grid, bool byRounding = false);
 // Whether a stage at `rate` reads bin i at grid point i for every i < n (its
 // row is then the stage's function sampled on the grid itself).
 bool castfReadsInPlace(double pointCount, double rate, const double* f, std::size_t n);
+bool castfReadsInPlace(double pointCount, double rate, const Grid& grid);
 
 // One stage alone (1-based stage number, compared exactly); no match gives zeros.
 void castf_get_ind(const castf& c, const double* f, std::size_t n, double stage, double* out);
 std::vector<double> castf_get_ind(const castf& c, const std::vector<double>& f, double stage);
 
-// Storage for a row of n doubles (zeros).
-std::vector<double> newRow(std::size_t n);
+// Storage for a row of n doubles, to be written whole (values unset).
+RowValues newRow(std::size_t n);
 
 // The first k stages of c (rows shared); k above the stage count takes them all.
 castf castfLeading(const castf& c, std::size_t k);

@@ -146,8 +146,8 @@ RxScore b_Rx_GenerateRxFilter(const quillon& q, const castf& previousPath, const
         s.path.stageResponse_dB.push_back(c.stages.stageResponse_dB[k]);
     }
     s.path.stageCount = static_cast<double>(stages + 2);
-    const std::vector<double>& fe = *s.path.stageResponse_dB[0];
-    const std::vector<double>& adc = *s.path.stageResponse_dB[1];
+    const RowValues& fe = *s.path.stageResponse_dB[0];
+    const RowValues& adc = *s.path.stageResponse_dB[1];
     s.analogSum.resize(std::min(fe.size(), adc.size()));
     for (std::size_t i = 0; i < s.analogSum.size(); ++i) s.analogSum[i] = fe[i] + adc[i];
 

@@ -25,14 +25,20 @@ EdgeEstimate FilterDesigner_estimateTransi(quillon& q, const std::vector<double>
     return FilterDesigner_estimateTransi(q, h.data(), h.size(), filterRate, dacRate, bandwidth);
 }
 
-EdgeEstimate FilterDesigner_estimateTransi(quillon& q, const double* h, std::size_t n, double filterRate,
-                                           double dacRate, double bandwidth)
+namespace {
+
+// The estimate on the first `ready` of n values; `past` when its scans would
+// have gone on beyond them.
+EdgeEstimate estimateWithin(quillon& q, const double* h, std::size_t n, std::size_t ready, double filterRate,
+                            double dacRate, double bandwidth, bool& past)
 {
+    if (ready > n) ready = n;
     const double d = dacRate / q.numPoints;
     const double b = std::floor((filterRate / 2.0) / d);
     const double w = std::floor((bandwidth / 2.0) / d);
     const double l = std::floor(50000000.0 / d);
-    const std::size_t pi = firstAtLeast(h, n, q.passbandThreshold_dB);
+    const std::size_t pi = firstAtLeast(h, ready, q.passbandThreshold_dB);
+    if (pi == 0 && ready < n) past = true;
     bool hasP = pi != 0;
     double p = static_cast<double>(pi);
     if (b > w) {
@@ -46,7 +52,8 @@ EdgeEstimate FilterDesigner_estimateTransi(quillon& q, const double* h, std::siz
         s = p + std::floor(3.0 * (b - p) / 4.0);
         hasS = true;
     }
-    const std::size_t k = firstAtLeast(h, n, q.stopbandThreshold_dB);
+    const std::size_t k = firstAtLeast(h, ready, q.stopbandThreshold_dB);
+    if (k == 0 && ready < n) past = true;
     if (k != 0) {
         s = hasS ? std::min(s, static_cast<double>(k)) : static_cast<double>(k);
         hasS = true;
@@ -61,6 +68,15 @@ EdgeEstimate FilterDesigner_estimateTransi(quillon& q, const double* h, std::siz
     q.estimatedPassbandEdge_Hz.clear();
     if (hasP) q.estimatedPassbandEdge_Hz.push_back(p * d);
     return e;
+}
+
+}  // namespace
+
+EdgeEstimate FilterDesigner_estimateTransi(quillon& q, const double* h, std::size_t n, double filterRate,
+                                           double dacRate, double bandwidth)
+{
+    bool past = false;
+    return estimateWithin(q, h, n, n, filterRate, dacRate, bandwidth, past);
 }
 
 CompensationDesign designAgainstPath(const quillon& q, const std::vector<double>& h, double filterRate,
@@ -114,10 +130,19 @@ CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const std::vector<d
 CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const double* h, std::size_t n, double filterRate,
                                                  std::size_t numTaps)
 {
+    bool past = false;
+    return FilterDesigner_DesignCompensa(q, h, n, filterRate, numTaps, n, past);
+}
+
+CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const double* h, std::size_t n, double filterRate,
+                                                 std::size_t numTaps, std::size_t ready, bool& readPast)
+{
+    readPast = false;
     q.passbandThreshold_dB = 0.2;
     q.stopbandThreshold_dB = 15.0;
     const EdgeEstimate e =
-        FilterDesigner_estimateTransi(q, h, n, filterRate, q.converterRate_Hz, q.rfChannelBandwidth_Hz);
+        estimateWithin(q, h, n, ready, filterRate, q.converterRate_Hz, q.rfChannelBandwidth_Hz, readPast);
+    if (readPast) return {};
     q.estimatedPassbandBin = e.passbandBin;
     q.estimatedStopbandBin = e.hasStopband ? e.stopbandBin : 0.0;
     const double d = q.converterRate_Hz / q.numPoints;
@@ -127,6 +152,11 @@ CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const double* h, st
     if (q.useEstimatedEdges && !e.passbandBin.empty() && e.hasStopband) {
         s = e.stopbandBin;
         p = e.passbandBin[0];
+    }
+    // The design reads the first p values (as many as the row holds).
+    if (n > 0 && clampCount(p, n) > ready) {
+        readPast = true;
+        return {};
     }
     const double step = numTaps == 13 ? 1.0 / 96.0 : 1.0 / 160.0;
     return designAgainstPath(q, h, n, filterRate, p, s, numTaps, step);

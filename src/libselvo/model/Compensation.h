@@ -47,6 +47,12 @@ CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const std::vector<d
                                                  std::size_t numTaps);
 CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const double* h, std::size_t n, double filterRate,
                                                  std::size_t numTaps);
+// The same on a row of which only the first `ready` values are computed:
+// `readPast` (and no design) when the estimate or the design would read
+// further; the record's estimate fields are then to be written again by a
+// run on the whole row.
+CompensationDesign FilterDesigner_DesignCompensa(quillon& q, const double* h, std::size_t n, double filterRate,
+                                                 std::size_t numTaps, std::size_t ready, bool& readPast);
 inline CompensationDesign c_FilterDesigner_DesignCompensa(quillon& q, const std::vector<double>& h, double rate)
 {
     return FilterDesigner_DesignCompensa(q, h, rate, 21);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/Castf.h"
 #include "model/PathModels.h"
 #include "model/Quillon.h"
 
@@ -63,6 +64,8 @@ bool Tx_CompleteResponseInto(quillon& q, StageRowCache& rows, double* response, 
 // bins read), over the first n points of the grid f.
 void addFilterResponse(const double* taps, std::size_t count, double rate, StageRowCache& rows, double pointCount,
                        const double* f, std::size_t n, double* out);
+void addFilterResponse(const double* taps, std::size_t count, double rate, StageRowCache& rows, double pointCount,
+                       const Grid& grid, double* out);
 
 }  // namespace selvo
 

@@ -7,6 +7,7 @@ namespace selvo {
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586476925286766559;
+constexpr std::size_t kSparseStep = 16;
 
 bool isPow2(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
@@ -26,15 +27,47 @@ RealDft::RealDft(std::size_t n) : n_(n), pow2_(isPow2(n) && n >= 4)
     if (pow2_) {
         const std::size_t q = n / 4;
         cosQuarter_.resize(q + 1);
-        // Each entry from its own angle; sines come from the mirrored cosine,
-        // so both stay exact to the last bit near the axes.
-        for (std::size_t k = 0; k <= q; ++k) {
-            if (2 * k <= q)
-                cosQuarter_[k] = std::cos(kTwoPi * static_cast<double>(k) / static_cast<double>(n));
-            else
-                cosQuarter_[k] = std::sin(kTwoPi * static_cast<double>(q - k) / static_cast<double>(n));
+        // The block transforms read the table at multiples of 16 (their
+        // restarts and twiddles) and near the two ends (the block rotation):
+        // the rest is computed only when a short length needs it.
+        if (q % kSparseStep == 0) {
+            for (std::size_t k = 0; k <= q; k += kSparseStep) fillQuarter(k);
+        } else {
+            for (std::size_t k = 0; k <= q; ++k) fillQuarter(k);
+            ends_ = q + 1;
         }
     }
+}
+
+void RealDft::fillQuarter(std::size_t k)
+{
+    // Each entry from its own angle; sines come from the mirrored cosine,
+    // so both stay exact to the last bit near the axes.
+    const std::size_t q = n_ / 4;
+    if (2 * k <= q)
+        cosQuarter_[k] = std::cos(kTwoPi * static_cast<double>(k) / static_cast<double>(n_));
+    else
+        cosQuarter_[k] = std::sin(kTwoPi * static_cast<double>(q - k) / static_cast<double>(n_));
+}
+
+void RealDft::needQuarter(std::size_t blocks, std::size_t step)
+{
+    const std::size_t q = n_ / 4;
+    if (ends_ > q) return;
+    // Twiddles off the multiples of 16: the whole table.
+    if (step % kSparseStep != 0) {
+        for (std::size_t k = 0; k <= q; ++k)
+            if (k % kSparseStep != 0) fillQuarter(k);
+        ends_ = q + 1;
+        return;
+    }
+    // Block rotations cos/sin(2 pi b / n), b < blocks: entries b and q - b.
+    const std::size_t want = blocks < q + 1 ? blocks : q + 1;
+    for (std::size_t k = ends_; k < want; ++k) {
+        if (k % kSparseStep != 0) fillQuarter(k);
+        if ((q - k) % kSparseStep != 0) fillQuarter(q - k);
+    }
+    if (want > ends_) ends_ = want;
 }
 
 void RealDft::directBin(const double* x, std::size_t count, std::size_t k, std::complex<double>& out) const
@@ -61,6 +94,7 @@ void RealDft::prepare(std::size_t count)
     if (len < 2) len = 2 <= n_ ? 2 : 1;
     if (len == len_) return;
     len_ = len;
+    needQuarter(n_ / len, n_ / len);
     unsigned bits = 0;
     while ((std::size_t{1} << bits) < len) ++bits;
     twiddle_.resize(len / 2);

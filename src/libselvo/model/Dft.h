@@ -42,6 +42,10 @@ private:
     // Transform of block b into block_ (L values, a = 0 .. L-1).
     void block(const double* x, std::size_t count, std::size_t b);
     void prepare(std::size_t count);
+    void fillQuarter(std::size_t k);
+    // Table entries a block length reads: rotations of blocks below
+    // `blocks`, twiddles at multiples of `step`.
+    void needQuarter(std::size_t blocks, std::size_t step);
     // cos(2 pi k / n) and sin(2 pi k / n) for 0 <= k < n, from the quarter table.
     double cosAt(std::size_t k) const
     {
@@ -62,7 +66,8 @@ private:
 
     std::size_t n_;
     bool pow2_;
-    std::vector<double> cosQuarter_;  // cos(2 pi k / n), k = 0 .. n/4
+    std::vector<double> cosQuarter_;  // cos(2 pi k / n), k = 0 .. n/4, as far as computed
+    std::size_t ends_ = 0;            // entries k and n/4 - k are computed for every k below
     std::size_t len_ = 0;             // L of the current input
     std::vector<std::complex<double>> twiddle_;  // W_L^t, t < L/2
     std::vector<std::size_t> bitrev_;

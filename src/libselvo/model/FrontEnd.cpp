@@ -99,6 +99,95 @@ void AnalogPair::one(Shape s, const double* f, std::size_t n, double* out) const
     }
 }
 
+void AnalogPair::power(Shape s, const double* f, const double* zr, const double* zi, std::size_t n,
+                       double* out) const
+{
+    switch (s) {
+    case Shape::sinc:
+        for (std::size_t i = 0; i < n; ++i) {
+            // Near a zero of the sine the recurrence's absolute error is no
+            // longer small against the value.
+            const double y = kPi * (f[i] / fs_);
+            const double h = zi[i] / y;
+            out[i] = (f[i] > 0.0 && std::fabs(zi[i]) >= 1e-3) ? h * h : NAN;
+        }
+        break;
+    case Shape::biquad:
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = f[i] / fc_;
+            const double dr = 1.0 - x * x, di = x / 0.707;
+            out[i] = 1.0 / (dr * dr + di * di);
+        }
+        break;
+    case Shape::singlePole:
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = f[i] / fc_;
+            out[i] = 1.0 / (1.0 + x * x);
+        }
+        break;
+    case Shape::sigmaDelta: {
+        double v[64];
+        for (std::size_t i = 0; i < n; i += 64) {
+            const std::size_t m = n - i < 64 ? n - i : 64;
+            for (std::size_t j = 0; j < m; ++j) v[j] = f[i + j] / fs_;
+            sd_->stfPower(v, zr + i, zi + i, m, out + i);
+        }
+        break;
+    }
+    }
+}
+
+void AnalogPair::evaluateSum(const double* f, std::size_t n, double* sum) const
+{
+    const bool rotates = first_ == Shape::sinc || second_ == Shape::sigmaDelta || second_ == Shape::sinc;
+    const double theta = (second_ == Shape::sigmaDelta ? 2.0 * kPi : kPi) / fs_;
+    const double step = n > 1 ? (f[n - 1] - f[0]) / static_cast<double>(n - 1) : 0.0;
+    if (n < 2 || !std::isfinite(theta) || !std::isfinite(step) || !rotates) {
+        double a[64], b[64];
+        for (std::size_t i = 0; i < n; i += 64) {
+            const std::size_t m = n - i < 64 ? n - i : 64;
+            evaluate(f + i, m, a, b);
+            for (std::size_t j = 0; j < m; ++j) sum[i + j] = a[j] + b[j];
+        }
+        return;
+    }
+    // z at an anchor from its own angle, then times exp(j theta k step),
+    // each factor from its own angle: no error builds up within a run.
+    constexpr std::size_t kRun = 32;
+    double wr[kRun], wi[kRun];
+    for (std::size_t k = 0; k < kRun; ++k) {
+        const double a = theta * (static_cast<double>(k) * step);
+        wr[k] = std::cos(a);
+        wi[k] = std::sin(a);
+    }
+    // A point off the even spacing by more than this phase (radians) is
+    // evaluated directly.
+    const double offBy = 4e-15 / theta;
+    double zr[kRun], zi[kRun], p1[kRun], p2[kRun];
+    for (std::size_t i0 = 0; i0 < n; i0 += kRun) {
+        const std::size_t m = n - i0 < kRun ? n - i0 : kRun;
+        const double a = f[i0];
+        const double ar = std::cos(theta * a), ai = std::sin(theta * a);
+        for (std::size_t k = 0; k < m; ++k) {
+            const bool even = std::fabs(f[i0 + k] - (a + static_cast<double>(k) * step)) <= offBy;
+            zr[k] = even ? ar * wr[k] - ai * wi[k] : NAN;
+            zi[k] = even ? ar * wi[k] + ai * wr[k] : NAN;
+        }
+        power(first_, f + i0, zr, zi, m, p1);
+        power(second_, f + i0, zr, zi, m, p2);
+        for (std::size_t k = 0; k < m; ++k) {
+            const double p = p1[k] * p2[k];
+            if (p > 1e-290 && p < 1e290) {
+                sum[i0 + k] = 4.3429448190325182 * std::log(p);  // 10 / ln 10
+            } else {
+                double x, y;
+                evaluate(f + i0 + k, 1, &x, &y);
+                sum[i0 + k] = x + y;
+            }
+        }
+    }
+}
+
 void AnalogPair::evaluate(const double* f, std::size_t n, double* first, double* second) const
 {
     if (first) one(first_, f, n, first);

@@ -29,10 +29,18 @@ public:
     static AnalogPair tx(double fs, double fc);
     // first[i], second[i] at f[i], i < n; a null output is skipped.
     void evaluate(const double* f, std::size_t n, double* first, double* second) const;
+    // sum[i] = first + second at f[i], for long evenly spaced runs: the
+    // rotating factor (sigma-delta or sinc) by a recurrence re-anchored every
+    // few points, both rows in one logarithm. Within about 1e-12 relative of
+    // evaluate(); points where that cannot be promised take evaluate()'s value.
+    void evaluateSum(const double* f, std::size_t n, double* sum) const;
 
 private:
     enum class Shape { sinc, biquad, singlePole, sigmaDelta };
     void one(Shape s, const double* f, std::size_t n, double* out) const;
+    // Squared magnitude of one shape at f[i] (z[i] = exp(j theta f[i]) for the
+    // rotating shapes); NaN where the squared form does not hold.
+    void power(Shape s, const double* f, const double* zr, const double* zi, std::size_t n, double* out) const;
     Shape first_ = Shape::sinc, second_ = Shape::sinc;
     double fs_ = 0.0, fc_ = 0.0;
     std::shared_ptr<const SdTransfer> sd_;

@@ -30,21 +30,40 @@ std::complex<double> scaledDivide(std::complex<double> a, std::complex<double> b
     return {(e * ar + ai) / d, (e * ai - ar) / d};
 }
 
-std::vector<double> freqvec_get(double fs, double n)
+namespace {
+
+// How freqvec_get lays out its grid: a fixed list (NaN or a lone 0), k * step
+// for a whole step, or the evenly spaced range built from both ends.
+struct GridLayout {
+    enum Kind { fixedValue, empty, whole, range } kind = empty;
+    double value = 0.0;
+    std::size_t count = 0;
+    double step = 0.0, end = 0.0;
+};
+
+GridLayout layoutOf(double fs, double n)
 {
+    GridLayout l;
     const double step = fs / n;
     const double last = fs - step;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    if (std::isnan(step) || std::isnan(last)) return {nan};
-    if (step == 0.0 || (last > 0.0 && step < 0.0) || (last < 0.0 && step > 0.0)) return {};
-    if (std::isinf(last) && std::isinf(step)) return {nan};
-    if (std::isinf(step)) return {0.0};
+    auto fixed = [&](double v) {
+        l.kind = GridLayout::fixedValue;
+        l.value = v;
+        l.count = 1;
+        return l;
+    };
+    if (std::isnan(step) || std::isnan(last)) return fixed(nan);
+    if (step == 0.0 || (last > 0.0 && step < 0.0) || (last < 0.0 && step > 0.0)) return l;
+    if (std::isinf(last) && std::isinf(step)) return fixed(nan);
+    if (std::isinf(step)) return fixed(0.0);
+    l.step = step;
     if (std::floor(step) == step) {
         const double cnt = std::floor(last / step) + 1.0;
-        if (!(cnt >= 1.0) || cnt > 1.0e9) return {};
-        std::vector<double> g(static_cast<std::size_t>(cnt));
-        for (std::size_t k = 0; k < g.size(); ++k) g[k] = static_cast<double>(k) * step;
-        return g;
+        if (!(cnt >= 1.0) || cnt > 1.0e9) return l;
+        l.kind = GridLayout::whole;
+        l.count = static_cast<std::size_t>(cnt);
+        return l;
     }
     const double c = std::floor(last / step + 0.5);
     const double a = c * step;
@@ -60,10 +79,26 @@ std::vector<double> freqvec_get(double fs, double n)
         count = c + 1.0;
         end = a;
     }
-    if (!(count > 0.0)) return {};
-    if (count > 1.0e9) return {};
-    const std::size_t cnt = static_cast<std::size_t>(count);
-    std::vector<double> g(cnt);
+    if (!(count > 0.0)) return l;
+    if (count > 1.0e9) return l;
+    l.kind = GridLayout::range;
+    l.count = static_cast<std::size_t>(count);
+    l.end = end;
+    return l;
+}
+
+void fill(const GridLayout& l, double* g)
+{
+    const std::size_t cnt = l.count;
+    const double step = l.step, end = l.end;
+    switch (l.kind) {
+    case GridLayout::empty: return;
+    case GridLayout::fixedValue: g[0] = l.value; return;
+    case GridLayout::whole:
+        for (std::size_t k = 0; k < cnt; ++k) g[k] = static_cast<double>(k) * step;
+        return;
+    case GridLayout::range: break;
+    }
     g[0] = 0.0;
     if (cnt >= 2) {
         g[cnt - 1] = end;
@@ -79,7 +114,26 @@ std::vector<double> freqvec_get(double fs, double n)
             g[h] = end / 2.0;
         }
     }
+}
+
+}  // namespace
+
+std::vector<double> freqvec_get(double fs, double n)
+{
+    const GridLayout l = layoutOf(fs, n);
+    std::vector<double> g(l.count);
+    fill(l, g.data());
     return g;
+}
+
+std::size_t freqvecCount(double fs, double n) { return layoutOf(fs, n).count; }
+
+std::size_t freqvecInto(double fs, double n, double* out, std::size_t room)
+{
+    const GridLayout l = layoutOf(fs, n);
+    if (l.count > room) return l.count;
+    fill(l, out);
+    return l.count;
 }
 
 void g_binary_expand_op(std::vector<double>& out, std::size_t otherLength, const double* x, std::size_t count)

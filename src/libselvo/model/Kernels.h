@@ -30,6 +30,10 @@ inline double magnitudeDb(double a, double b)
 
 // Grid 0, fs/N, ... fs - fs/N, built as an evenly spaced range.
 std::vector<double> freqvec_get(double fs, double n);
+// The same grid written into out; returns its length, and writes nothing
+// when that is more than `room`.
+std::size_t freqvecInto(double fs, double n, double* out, std::size_t room);
+std::size_t freqvecCount(double fs, double n);
 
 // out = 1 / x[0 .. count-1]; count 1 repeats 1 / x[0] over `otherLength`.
 void g_binary_expand_op(std::vector<double>& out, std::size_t otherLength, const double* x, std::size_t count);

@@ -26,7 +26,7 @@ std::vector<double> factorsOf(const quillon& q)
     return q.stageFactors;
 }
 
-StageRow share(std::vector<double>&& v) { return std::make_shared<const std::vector<double>>(std::move(v)); }
+StageRow share(RowValues&& v) { return std::make_shared<const RowValues>(std::move(v)); }
 
 // Rows of the 13-tap table: taps 1 to 7 for M = 2 .. 10, mirrored.
 const double kFixed13[9][7] = {
@@ -82,7 +82,7 @@ namespace {
 void analogRowsOf(const quillon& q, const RxPathResponses& r, StageRow& fe, StageRow& adc)
 {
     const std::size_t n = points(q);
-    std::vector<double> a(r.grid.size()), b(r.grid.size());
+    RowValues a(r.grid.size()), b(r.grid.size());
     r.analog.evaluate(r.grid.data(), r.grid.size(), a.data(), b.data());
     a.resize(n, kNaN);
     b.resize(n, kNaN);
@@ -243,8 +243,8 @@ RxCompensation Rx_GenerateFilterInternalRx(quillon& q, const RxPathResponses& r,
                                                      : nullptr;
     const std::size_t prefix = plan.prefix;
     if (r.analogRows) {
-        const std::vector<double>& fe = *r.path.stageResponse_dB.at(0);
-        const std::vector<double>& adc = *r.path.stageResponse_dB.at(1);
+        const RowValues& fe = *r.path.stageResponse_dB.at(0);
+        const RowValues& adc = *r.path.stageResponse_dB.at(1);
         out.analogSum.resize(n);
         for (std::size_t i = 0; i < n; ++i) out.analogSum[i] = fe[i] + adc[i];
     } else {
@@ -281,8 +281,8 @@ TxPathResponses assembleTx(const quillon& q, TxCascades c, std::vector<double> g
     const double fs = q.converterRate_Hz;
     TxPathResponses r;
     r.grid = std::move(grid);
-    std::vector<double> dac, bb;
-    txdacabb_tf(r.grid, dac, bb, fs, q.analogFilterCorner_Hz);
+    RowValues dac(r.grid.size()), bb(r.grid.size());
+    AnalogPair::tx(fs, q.analogFilterCorner_Hz).evaluate(r.grid.data(), r.grid.size(), dac.data(), bb.data());
     dac.resize(n, kNaN);
     bb.resize(n, kNaN);
     const std::size_t stages = castfStages(c.whole);

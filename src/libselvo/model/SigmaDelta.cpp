@@ -177,6 +177,63 @@ void SdTransfer::evaluate(const double* f, std::size_t n, double* stfDb, double*
     }
 }
 
+namespace {
+
+// A polynomial value whose square is below this share of its bound's square
+// has lost more than three digits to cancellation.
+constexpr double kCancelled = 1e-6;
+
+// |p(z)|^2, |z| = 1, and the bound sum |c| of |p(z)|.
+inline double unitPower(const std::vector<double>& p, double zr, double zi, double& bound)
+{
+    double ar = 0.0, ai = 0.0;
+    bound = 0.0;
+    for (double c : p) {
+        const double r = ar * zr - ai * zi + c;
+        ai = ar * zi + ai * zr;
+        ar = r;
+        bound += std::fabs(c);
+    }
+    return ar * ar + ai * ai;
+}
+
+// |p(j w)|^2, w > 0, and the bound sum |c| w^k of |p(j w)|.
+inline double axisPower(const std::vector<double>& p, double w, double& bound)
+{
+    double ar = 0.0, ai = 0.0;
+    bound = 0.0;
+    for (double c : p) {
+        const double r = -ai * w + c;
+        ai = ar * w;
+        ar = r;
+        bound = bound * w + std::fabs(c);
+    }
+    return ar * ar + ai * ai;
+}
+
+inline bool holds(double power, double bound) { return power >= kCancelled * bound * bound; }
+
+}  // namespace
+
+void SdTransfer::stfPower(const double* f, const double* zr, const double* zi, std::size_t n, double* out) const
+{
+    const double twoPi = 6.283185307179586;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(f[i] > 0.0)) {
+            out[i] = NAN;
+            continue;
+        }
+        double ba, bb, bc, bd;
+        const double w = twoPi * f[i];
+        const double a = unitPower(p0_, zr[i], zi[i], ba), b = unitPower(p_, zr[i], zi[i], bb);
+        const double c = axisPower(num_, w, bc), d = axisPower(den_, w, bd);
+        // The direct form takes NTF as 1 + (p0 - p) / p, so p0 must hold
+        // against the larger of the two bounds.
+        const bool ok = holds(a, std::max(ba, bb)) && holds(b, bb) && holds(c, bc) && holds(d, bd);
+        out[i] = ok ? (a * c) / (b * d) : NAN;
+    }
+}
+
 void PelABCDc2STFNTF(const AbcdMatrix& m, const double* f, std::size_t n, double* stfDb, double* ntfDb)
 {
     SdTransfer(m).evaluate(f, n, stfDb, ntfDb);

@@ -28,6 +28,12 @@ class SdTransfer {
 public:
     explicit SdTransfer(const AbcdMatrix& m);
     void evaluate(const double* f, std::size_t n, double* stfDb, double* ntfDb) const;
+    // |STF|^2 at f[i] with z = zr[i] + j zi[i] = exp(j 2 pi f[i]) supplied by
+    // the caller (a recurrence on a grid), as products of squared magnitudes.
+    // NaN where a polynomial sum cancels so far that this form could stray
+    // from evaluate() by more than about 1e-12 relative: such points are
+    // for evaluate().
+    void stfPower(const double* f, const double* zr, const double* zi, std::size_t n, double* out) const;
 
 private:
     std::vector<double> p0_, p_, num_, den_;

@@ -18,7 +18,7 @@ RealDft& StageRowCache::dft(std::size_t n)
     return *plans_.back();
 }
 
-StageRow StageRowCache::keep(StageRow r, StageRow& strong, std::weak_ptr<const std::vector<double>>& weak) const
+StageRow StageRowCache::keep(StageRow r, StageRow& strong, std::weak_ptr<const RowValues>& weak) const
 {
     if (retain_)
         strong = r;

@@ -40,15 +40,15 @@ private:
         const FixedTable* table;
         std::size_t n, g;
         StageRow row;
-        std::weak_ptr<const std::vector<double>> weak;
+        std::weak_ptr<const RowValues> weak;
     };
     struct FilterEntry {
         std::vector<double> taps;
         std::size_t n, g;
         StageRow row;
-        std::weak_ptr<const std::vector<double>> weak;
+        std::weak_ptr<const RowValues> weak;
     };
-    StageRow keep(StageRow r, StageRow& strong, std::weak_ptr<const std::vector<double>>& weak) const;
+    StageRow keep(StageRow r, StageRow& strong, std::weak_ptr<const RowValues>& weak) const;
 
     bool retain_;
     std::vector<Entry> entries_;

@@ -56,7 +56,7 @@ TEST(Cascade, RowsOfSmallFilters)
     castf d = cast(4, 100.0);
     const double pair[] = {1.0, 1.0};
     b_castfappend(d, pair, 2, 100.0);
-    const std::vector<double>& row = *d.stageResponse_dB[0];
+    const RowValues& row = *d.stageResponse_dB[0];
     EXPECT_NEAR(row[0], 0.0, 1e-12);
     EXPECT_NEAR(row[1], -3.0103, 1e-4);
     EXPECT_EQ(row[2], -kInf);
@@ -75,7 +75,7 @@ TEST(Cascade, NearestBinAndFolding)
 {
     // Hand-made 4-point row so every bin is recognisable.
     castf c = cast(4, 100.0);
-    castfAppendRow(c, std::make_shared<const std::vector<double>>(std::vector<double>{10, 20, 30, 40}), 100.0);
+    castfAppendRow(c, std::make_shared<const RowValues>(RowValues{10, 20, 30, 40}), 100.0);
     struct Case {
         double f;
         double expect;
@@ -98,8 +98,8 @@ TEST(Cascade, NearestBinAndFolding)
 TEST(Cascade, SumAndSingleStage)
 {
     castf c = cast(8, 800.0);
-    castfAppendRow(c, std::make_shared<const std::vector<double>>(std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7}), 800.0);
-    castfAppendRow(c, std::make_shared<const std::vector<double>>(std::vector<double>{0, -10, -20, -30, -40, -50, -60, -70}),
+    castfAppendRow(c, std::make_shared<const RowValues>(RowValues{0, 1, 2, 3, 4, 5, 6, 7}), 800.0);
+    castfAppendRow(c, std::make_shared<const RowValues>(RowValues{0, -10, -20, -30, -40, -50, -60, -70}),
                    400.0);
     // 100 Hz: bin 1 of stage 1, bin 2 of stage 2. 450 Hz: bin 4.5 -> 5; 50 Hz -> bin 1.
     const std::vector<double> f = {100.0, 450.0};
@@ -217,7 +217,7 @@ TEST(Cascade, GridReadMatchesPointByPointRead)
     for (double m : {1.0, 3.0, 6.0, 48.0, 4608.0, 7.5}) {
         std::vector<double> row(n);
         for (std::size_t j = 0; j < n; ++j) row[j] = static_cast<double>(j) * 1e-3 + m;
-        castfAppendRow(c, std::make_shared<const std::vector<double>>(row), fs / m);
+        castfAppendRow(c, std::make_shared<const RowValues>(row.begin(), row.end()), fs / m);
     }
     const std::vector<double> grid = freqvec_get(fs, static_cast<double>(n));
     const std::vector<double> all = castf_get(c, grid);

@@ -90,6 +90,38 @@ TEST(EdgeEstimate, DesignWithoutPassbandFallsBackToDefaults)
     EXPECT_EQ(quantiseCompensation({0.5 / 32768, -0.5 / 32768, 1.0}), (std::vector<double>{1.0, 0.0, 32768.0}));
 }
 
+TEST(EdgeEstimate, DesignOnAPrefixReadsNoFurtherThanItWasGiven)
+{
+    // -0.05 dB per bin: 0.2 dB at bin 4 (P = W = 10), 15 dB at bin 300
+    // (K = 301 > P + T = 40). The design reads bins 0 .. 9; the scans stop
+    // at bins 5 and 301. Fewer ready bins than that must be reported, and
+    // enough must give the design of the whole row.
+    std::vector<double> h(1000);
+    for (std::size_t i = 0; i < h.size(); ++i) h[i] = -0.05 * static_cast<double>(i);
+    quillon whole = txRecord(20e6);
+    const CompensationDesign all = FilterDesigner_DesignCompensa(whole, h.data(), h.size(), 100e6, 21);
+    ASSERT_TRUE(all.ok);
+    struct Row {
+        std::size_t ready;
+        bool past;
+    };
+    for (const Row r : {Row{1000, false}, Row{301, false}, Row{300, true}, Row{10, true}, Row{4, true}, Row{0, true}}) {
+        quillon q = txRecord(20e6);
+        // Values past the ready ones are not to be read: NaN would show.
+        std::vector<double> part(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(r.ready));
+        part.resize(h.size(), NAN);
+        bool past = !r.past;
+        const CompensationDesign d = FilterDesigner_DesignCompensa(q, part.data(), part.size(), 100e6, 21, r.ready, past);
+        EXPECT_EQ(past, r.past) << r.ready;
+        if (!r.past) {
+            EXPECT_EQ(d.taps, all.taps) << r.ready;
+            EXPECT_EQ(q.estimatedPassbandEdge_Hz, whole.estimatedPassbandEdge_Hz) << r.ready;
+        } else {
+            EXPECT_FALSE(d.ok) << r.ready;
+        }
+    }
+}
+
 TEST(RxCompensationEdges, PassbandCountFromTheAnalogCorner)
 {
     struct Case {

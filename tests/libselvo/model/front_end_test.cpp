@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "model/FrontEnd.h"
@@ -147,4 +149,79 @@ TEST(FrequencyGrid, Rules)
     ASSERT_EQ(odd.size(), 5u);
     EXPECT_EQ(odd, (std::vector<double>{0, 0.5, 1.0, 1.5, 2.0}));
     EXPECT_EQ(odd[2], odd[4] / 2);
+}
+
+namespace {
+
+// 20 log10 (1 + 1e-12): the one-logarithm sum must stay within 1e-12 relative
+// of the two direct rows.
+constexpr double kSumGap_dB = 8.7e-12;
+
+double sumGap(const AnalogPair& a, const std::vector<double>& f, std::vector<double>* fast = nullptr)
+{
+    const std::size_t n = f.size();
+    std::vector<double> first(n), second(n), sum(n);
+    a.evaluate(f.data(), n, first.data(), second.data());
+    a.evaluateSum(f.data(), n, sum.data());
+    double worst = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double direct = first[i] + second[i];
+        const double d = (direct == sum[i]) ? 0.0 : std::fabs(direct - sum[i]);
+        worst = std::isnan(d) ? INFINITY : std::max(worst, d);
+    }
+    if (fast) *fast = sum;
+    return worst;
+}
+
+}  // namespace
+
+TEST(AnalogPair, OneLogarithmSumStaysWithinTheDirectRows)
+{
+    struct Case {
+        const char* name;
+        AnalogPair pair;
+        double rate;
+    };
+    const Case cases[] = {
+        {"sigma-delta, TIA", AnalogPair::rx(false, false, 2211840000.0, 20e6, 40e6), 2211840000.0},
+        {"sigma-delta, biquad, wide", AnalogPair::rx(false, true, 2211840000.0, 100e6, 200e6), 2211840000.0},
+        {"sigma-delta, narrow", AnalogPair::rx(false, false, 491520000.0, 1e6, 5e6), 491520000.0},
+        {"sigma-delta, odd rate", AnalogPair::rx(false, false, 2211840001.0, 20e6, 40e6), 2211840001.0},
+        {"low-power sinc, biquad", AnalogPair::rx(true, true, 2211840000.0, 20e6, 40e6), 2211840000.0},
+        {"transmit sinc, biquad", AnalogPair::tx(552960000.0, 50e6), 552960000.0},
+        {"transmit, whole-hertz step", AnalogPair::tx(1048576.0 * 600.0, 20e6), 1048576.0 * 600.0},
+    };
+    for (const Case& c : cases) {
+        for (double points : {16384.0, 1048576.0}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(points) + " points");
+            EXPECT_LE(sumGap(c.pair, freqvec_get(c.rate, points)), kSumGap_dB);
+        }
+    }
+}
+
+TEST(AnalogPair, OneLogarithmSumFallsBackWhereTheRecurrenceCannotHold)
+{
+    // Off the even spacing, at 0 Hz and next to the sinc zero at the rate:
+    // the points take the direct rows' sum to the bit.
+    const double fs = 552960000.0;
+    std::vector<double> f = freqvec_get(fs, 4096);
+    f[100] += 1.0;  // off the grid
+    f[101] += 0.25;
+    f.back() = fs * (1.0 - 1e-9);  // sine about 3e-9
+    for (const AnalogPair& a : {AnalogPair::tx(fs, 50e6), AnalogPair::rx(false, false, fs, 20e6, 40e6)}) {
+        std::vector<double> fast;
+        EXPECT_LE(sumGap(a, f, &fast), kSumGap_dB);
+        std::vector<double> first(f.size()), second(f.size());
+        a.evaluate(f.data(), f.size(), first.data(), second.data());
+        for (std::size_t i : {std::size_t{0}, std::size_t{100}, std::size_t{101}, f.size() - 1})
+            EXPECT_EQ(fast[i], first[i] + second[i]) << "point " << i;
+    }
+    // A run too short for a recurrence, and an empty one.
+    const AnalogPair a = AnalogPair::tx(fs, 50e6);
+    double one = 0.0, x = 0.0, y = 0.0;
+    const double f1 = 1e6;
+    a.evaluateSum(&f1, 1, &one);
+    a.evaluate(&f1, 1, &x, &y);
+    EXPECT_EQ(one, x + y);
+    a.evaluateSum(nullptr, 0, nullptr);
 }

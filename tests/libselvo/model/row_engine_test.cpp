@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -25,6 +26,23 @@ using namespace selvo;
 namespace {
 
 bool sameBits(const double* a, const double* b, std::size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
+
+// Largest |a - b| over n values; equal infinities and NaN pairs count as 0,
+// a NaN on one side only as infinity.
+double largestGap(const double* a, const double* b, std::size_t n)
+{
+    double worst = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) continue;
+        const double d = std::fabs(a[i] - b[i]);
+        worst = std::isnan(d) ? INFINITY : std::max(worst, d);
+    }
+    return worst;
+}
+
+// The analog rows of a response come from the one-logarithm evaluation;
+// they may differ from the two-row form in their last bits only.
+constexpr double kAnalogGap_dB = 1e-10;
 
 quillon rxCase(double position, const char* power, const char* filter, bool estimated)
 {
@@ -123,7 +141,7 @@ TEST(RowEngine, RowsAreSharedAndPlansBuiltOncePerLength)
     StageRowCache lean(false);
     StageRow b = lean.row(t, 4096);
     EXPECT_EQ(lean.row(t, 4096).get(), b.get());
-    const std::vector<double> values = *b;
+    const RowValues values = *b;
     b.reset();
     const StageRow again = lean.row(t, 4096);
     EXPECT_EQ(*again, values);
@@ -256,7 +274,7 @@ TEST(CompleteResponses, DirectSumsEqualTheCascadeReads)
             ASSERT_TRUE(Rx_CompleteResponseInto(q, rows, response.data(), frequency.data(), 16384, out));
             EXPECT_EQ(out.points, 16384u);
             EXPECT_EQ(out.designOk, c.designOk);
-            EXPECT_TRUE(sameBits(response.data(), expected.data(), expected.size()));
+            EXPECT_LE(largestGap(response.data(), expected.data(), expected.size()), kAnalogGap_dB);
             EXPECT_TRUE(sameBits(frequency.data(), r.grid.data(), r.grid.size()));
             EXPECT_EQ(q.estimatedStopbandBin, viaCascade.estimatedStopbandBin);
             // Buffers too short: nothing taken on.
@@ -297,17 +315,18 @@ TEST(CompleteResponses, DirectSumsEqualTheCascadeReads)
             const double ripple = pathRipple(*judged, r.grid, w);
             if (viaCascade.designMagComp13) ok = ok && f13.designOk && rippleWithinLimit(ripple);
 
-            // The design entry's reading: taps and the judged ripple to the bit.
+            // The design entry's reading: taps exact, the judged ripple to the
+            // analog rows' last bits.
             StageRowCache designRows;
             const TxDesignOutcome d = Tx_DesignReading(designed, designRows);
             EXPECT_TRUE(d.direct);
             EXPECT_EQ(d.ok21, f21.designOk);
             EXPECT_EQ(d.taps21, f21.taps);
-            EXPECT_TRUE(sameBits(&d.ripple21, &ripple, 1));
+            EXPECT_NEAR(d.ripple21, ripple, kAnalogGap_dB);
             if (viaCascade.designMagComp13) {
                 EXPECT_EQ(d.ok13, f13.designOk);
                 EXPECT_EQ(d.taps13, f13.taps);
-                EXPECT_TRUE(sameBits(&d.ripple13, &ripple, 1));
+                EXPECT_NEAR(d.ripple13, ripple, kAnalogGap_dB);
             } else {
                 EXPECT_EQ(d.ripple13, -1.0);
             }
@@ -317,7 +336,7 @@ TEST(CompleteResponses, DirectSumsEqualTheCascadeReads)
             CompleteResponse out;
             ASSERT_TRUE(Tx_CompleteResponseInto(q, rows, response.data(), frequency.data(), 16384, out));
             EXPECT_EQ(out.designOk, ok);
-            EXPECT_TRUE(sameBits(response.data(), expected.data(), expected.size()));
+            EXPECT_LE(largestGap(response.data(), expected.data(), expected.size()), kAnalogGap_dB);
             EXPECT_EQ(q.estimatedPassbandEdge_Hz, viaCascade.estimatedPassbandEdge_Hz);
         }
     }

@@ -14,7 +14,7 @@ namespace {
 std::vector<double> ones18() { return std::vector<double>(18, 1.0); }
 
 // The row a table gives on its own, to identify which table a stage used.
-std::vector<double> rowOfTable(FixedTableId id, std::size_t n)
+RowValues rowOfTable(FixedTableId id, std::size_t n)
 {
     const FixedTable& t = fixedTable(id);
     return *stageRow(t.data(), t.size(), n, nullptr);
@@ -92,8 +92,8 @@ TEST(RxCascade, ReuseTakesOverLeadingStages)
     const RxCascades full = b_casrxtf_init(d, 2211840000.0, 64, 0, 3, 5, 0);
     std::vector<StageRow> rows;
     std::vector<double> rates = {-1.0, -2.0};  // two analog entries first
-    rows.push_back(std::make_shared<const std::vector<double>>(64, 0.0));
-    rows.push_back(std::make_shared<const std::vector<double>>(64, 0.0));
+    rows.push_back(std::make_shared<const RowValues>(64, 0.0));
+    rows.push_back(std::make_shared<const RowValues>(64, 0.0));
     for (std::size_t k = 0; k < 12; ++k) {
         rows.push_back(full.stages.stageResponse_dB[k]);
         rates.push_back(full.stages.stageRate_Hz[k]);
@@ -146,7 +146,7 @@ TEST(TxCascade, EdgeSelections)
         EXPECT_EQ(t.postCompensation.stageCount, 0.0);
         EXPECT_EQ(t.postCompensation.stageRate_Hz, (std::vector<double>{fs}));
         ASSERT_EQ(t.postCompensation.stageResponse_dB.size(), 1u);
-        EXPECT_EQ(*t.postCompensation.stageResponse_dB[0], std::vector<double>{0.0});
+        EXPECT_EQ(*t.postCompensation.stageResponse_dB[0], RowValues{0.0});
     }
     {
         // Entry 10 = 11 is no stage but still divides the rates; entry 3 = 3 likewise.

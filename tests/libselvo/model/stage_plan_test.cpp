@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kN = 64;
 
-std::vector<double> rowOf(const FixedTable* t)
+RowValues rowOf(const FixedTable* t)
 {
     const FixedTable zeros{};
     const FixedTable& u = t ? *t : zeros;
@@ -21,7 +21,7 @@ std::vector<double> rowOf(const FixedTable* t)
 }
 
 // Rows compared through NaN: a selector code without a table gives NaN rows.
-void expectSameRow(const std::vector<double>& a, const std::vector<double>& b, const char* what)
+void expectSameRow(const RowValues& a, const RowValues& b, const char* what)
 {
     ASSERT_EQ(a.size(), b.size()) << what;
     for (std::size_t i = 0; i < a.size(); ++i)
