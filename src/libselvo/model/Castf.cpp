@@ -293,11 +293,6 @@ void castfAddPrefix(const castf& c, const Grid& grid, std::size_t count, double*
         if (step == 0.0 || !addStageOnGrid(c, s, step, count, out)) addStage(c, s, f, count, out);
 }
 
-std::size_t castfReadStride(double pointCount, double rate, const double* f, std::size_t n, bool byRounding)
-{
-    return castfReadStride(pointCount, rate, byRounding ? Grid{f, n, 0.0} : gridOf(f, n), byRounding);
-}
-
 std::size_t castfReadStride(double pointCount, double rate, const Grid& grid, bool byRounding)
 {
     const double* f = grid.f;
@@ -326,11 +321,6 @@ std::size_t castfReadStride(double pointCount, double rate, const Grid& grid, bo
     std::size_t g = 1;
     while (2 * g <= points && (bits & g) == 0) g *= 2;
     return g;
-}
-
-bool castfReadsInPlace(double pointCount, double rate, const double* f, std::size_t n)
-{
-    return castfReadsInPlace(pointCount, rate, gridOf(f, n));
 }
 
 bool castfReadsInPlace(double pointCount, double rate, const Grid& grid)

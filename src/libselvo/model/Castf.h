@@ -111,15 +111,13 @@ void castfGetPrefix(const castf& c, const double* f, std::size_t n, std::size_t 
 void castfAddPrefix(const castf& c, const double* f, std::size_t n, std::size_t count, double* out);
 void castfAddPrefix(const castf& c, const Grid& grid, std::size_t count, double* out);
 // The largest power of two g (at most the point count) such that every bin a
-// stage at `rate` is read at on the n-point grid f is a multiple of g: its
-// row may then be held compact. 1 when the point count is not a power of two.
+// stage at `rate` is read at on the grid is a multiple of g: its row may then
+// be held compact. 1 when the point count is not a power of two.
 // `byRounding` takes every bin from the rounding rule (the rule of
 // castf_get_ind) even on an exact grid.
-std::size_t castfReadStride(double pointCount, double rate, const double* f, std::size_t n, bool byRounding = false);
 std::size_t castfReadStride(double pointCount, double rate, const Grid& grid, bool byRounding = false);
-// Whether a stage at `rate` reads bin i at grid point i for every i < n (its
+// Whether a stage at `rate` reads bin i at grid point i for every point (its
 // row is then the stage's function sampled on the grid itself).
-bool castfReadsInPlace(double pointCount, double rate, const double* f, std::size_t n);
 bool castfReadsInPlace(double pointCount, double rate, const Grid& grid);
 
 // One stage alone (1-based stage number, compared exactly); no match gives zeros.

@@ -14,16 +14,6 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The ripple over the first `count` points of the path: only those points
-// are summed (read as the whole row would be), not the whole grid.
-double windowRipple(const castf& c, const std::vector<double>& grid, std::size_t count)
-{
-    if (count > grid.size()) count = grid.size();
-    std::vector<double> v(count);
-    castfGetPrefix(c, grid.data(), grid.size(), count, v.data());
-    return rowRipple(v, count);
-}
-
 std::vector<std::int32_t> asInt32(const std::vector<double>& taps)
 {
     std::vector<std::int32_t> out;
@@ -132,7 +122,7 @@ RxScore Rx_ScoreModelledPath(quillon& q, const RxPathResponses& r)
     s.analogSum = std::move(comp.analogSum);
     s.path = r.path;
     s.filterRow = comp.compensatedPath.stageResponse_dB.back();
-    s.ripple = comp.designOk ? windowRipple(comp.compensatedPath, r.grid, rxRippleWindow(q)) : kNaN;
+    s.ripple = comp.designOk ? pathRipple(comp.compensatedPath, r.grid, rxRippleWindow(q)) : kNaN;
     return s;
 }
 
@@ -164,7 +154,7 @@ RxScore b_Rx_GenerateRxFilter(const quillon& q, const castf& previousPath, const
     castf compensated = s.path;
     castfappend(compensated, taps.data(), taps.size(), rate);
     const std::vector<double> grid = freqvec_get(fs, q.numPoints);
-    s.ripple = windowRipple(compensated, grid, rxRippleWindow(q));
+    s.ripple = pathRipple(compensated, grid, rxRippleWindow(q));
     s.rate = rate;
     s.taps = taps;
     s.tapsInt = asInt32(taps);
@@ -199,7 +189,7 @@ TxScore Tx_ScoreModelledPath(quillon& q, TxPathResponses& r)
     s.taps = f.taps;
     s.tapsInt = asInt32(f.taps);
     if (f.taps.size() == 21) s.filterRow = r.whole.stageResponse_dB.back();
-    s.ripple = windowRipple(r.whole, r.grid, txRippleWindow(q));
+    s.ripple = pathRipple(r.whole, r.grid, txRippleWindow(q));
     return s;
 }
 
@@ -211,7 +201,7 @@ double b_Tx_GenerateTxFilter(const quillon& q, double rate, const double (&taps)
     }
     TxPathResponses r = b_Tx_GenerateResponsesTx(q);
     if (q.isMagComp21Enabled == 1.0) f_castfappend(r.whole, taps, rate);
-    return windowRipple(r.whole, r.grid, txRippleWindow(q));
+    return pathRipple(r.whole, r.grid, txRippleWindow(q));
 }
 
 }  // namespace selvo

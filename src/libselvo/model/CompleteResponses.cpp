@@ -36,9 +36,9 @@ void addAnalogPair(const AnalogPair& a, double pointCount, double rate, const Gr
     const double* f = grid.f;
     const std::size_t n = grid.n;
     if (castfReadsInPlace(pointCount, rate, grid)) {
-        // The points summed for a design are evaluated directly, as the
-        // design reads them; the rest in one logarithm per point.
-        // Only the points some target reads are evaluated.
+        // Only the points some target reads are evaluated: those summed for
+        // a design directly, as the design reads them, the rest in one
+        // logarithm per point.
         std::size_t reach = std::min(sumCount, n);
         for (const Target& t : targets) reach = std::max(reach, std::min(t.count, n));
         std::vector<double> first(kAnalogChunk), second(kAnalogChunk);
@@ -184,7 +184,8 @@ RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows)
         std::vector<double> lead(prefix, 0.0);
         for (std::size_t k = 0; k < leading && k < stages.size(); ++k) {
             const std::size_t g = castfReadStride(q.numPoints, stages[k].rate_Hz, grid);
-            castfAddPrefix(castfSingle(q.numPoints, stages[k].rate_Hz, rows.row(stages[k].table, points, g), g), grid, prefix, lead.data());
+            const StageRow row = rows.row(stages[k].table, points, g);
+            castfAddPrefix(castfSingle(q.numPoints, stages[k].rate_Hz, row, g), grid, prefix, lead.data());
         }
         std::vector<double> h(prefix);
         for (std::size_t i = 0; i < prefix; ++i) h[i] = lead[i] + analog[i];
@@ -207,6 +208,16 @@ RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows)
 }
 
 namespace {
+
+// Rates of the transmit compensation filters: the 21-tap one after the first
+// two entries, the 13-tap one after the first twelve.
+double rate21Of(const quillon& q) { return q.converterRate_Hz / (q.stageFactors[1] * q.stageFactors[0]); }
+double rate13Of(const quillon& q)
+{
+    double prod = 1.0;
+    for (std::size_t i = 0; i < 12; ++i) prod *= q.stageFactors[i];
+    return q.converterRate_Hz / prod;
+}
 
 // The transmit path summed into `response` (n points of the grid f, the
 // record's point count), both designs on the way. Only the first `limit`
@@ -244,12 +255,9 @@ bool txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, std:
     // the 21-tap filter when it is designed. Which ones depends on that
     // design, so both counts are followed until it is known.
     std::size_t c = 0;
-    double prod = 1.0;
-    for (std::size_t i = 0; i < 12; ++i) {
-        prod *= factors[i];
+    for (std::size_t i = 0; i < 12; ++i)
         if (factors[i] != 1.0) ++c;
-    }
-    const double rate13 = fs / prod;
+    const double rate13 = rate13Of(q);
     const std::size_t take = c + (design21 ? 1 : 0) + 2;
     // Entries: count stages, DAC, baseband, then the filter when appended.
     auto trailStart = [&](bool with21) {
@@ -303,7 +311,7 @@ bool txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, std:
     bool appended = false;
     double rate21 = 0.0;
     if (design21) {
-        rate21 = fs / (factors[1] * factors[0]);
+        rate21 = rate21Of(q);
         bool past = false;
         const CompensationDesign d = FilterDesigner_DesignCompensa(q, post.data(), n, rate21, 21, limit, past);
         if (past) return false;
@@ -335,7 +343,8 @@ bool txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, std:
         out.ok13 = d.ok;
         if (d.ok) {
             out.taps13 = quantiseCompensation(d.taps);
-            addFilterResponse(out.taps13.data(), out.taps13.size(), rate13, rows, q.numPoints, gridOf(grid.f, w), judged.data());
+            addFilterResponse(out.taps13.data(), out.taps13.size(), rate13, rows, q.numPoints, gridOf(f, w),
+                              judged.data());
         }
         out.ripple13 = rangeOf(judged.data(), w);
         out.ripple21 = out.ripple13;
@@ -344,7 +353,9 @@ bool txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, std:
         const std::size_t w = rippleWindow(q, n);
         if (w > limit) return false;
         post.resize(w);
-        if (appended) addFilterResponse(out.taps21.data(), out.taps21.size(), rate21, rows, q.numPoints, gridOf(grid.f, w), post.data());
+        if (appended)
+            addFilterResponse(out.taps21.data(), out.taps21.size(), rate21, rows, q.numPoints, gridOf(f, w),
+                              post.data());
         out.ripple21 = rangeOf(post.data(), w);
     }
     return true;
@@ -370,10 +381,7 @@ TxDesignOutcome Tx_DesignReading(quillon& q, StageRowCache& rows)
     auto reach = [&](double rate) {
         return clampCount(std::max(2.0 * std::floor((rate / 2.0) / d), std::floor(50000000.0 / d)) + 2.0, points);
     };
-    const double* f = q.stageFactors.data();
-    double prod = 1.0;
-    for (std::size_t i = 0; i < 12; ++i) prod *= f[i];
-    const std::size_t first = reach(q.converterRate_Hz / (f[1] * f[0])), first13 = reach(q.converterRate_Hz / prod);
+    const std::size_t first = reach(rate21Of(q)), first13 = reach(rate13Of(q));
     std::vector<double> response(std::max(first, first13));
     if (txRun(q, rows, grid.data(), points, first, first13, response.data(), true, out)) return out;
     out = TxDesignOutcome{};

@@ -50,12 +50,13 @@ void RealDft::fillQuarter(std::size_t k)
         cosQuarter_[k] = std::sin(kTwoPi * static_cast<double>(q - k) / static_cast<double>(n_));
 }
 
-void RealDft::needQuarter(std::size_t blocks, std::size_t step)
+void RealDft::needQuarter(std::size_t blocks)
 {
     const std::size_t q = n_ / 4;
     if (ends_ > q) return;
-    // Twiddles off the multiples of 16: the whole table.
-    if (step % kSparseStep != 0) {
+    // The twiddles are at multiples of n / L = blocks: off the multiples of
+    // 16, the whole table.
+    if (blocks % kSparseStep != 0) {
         for (std::size_t k = 0; k <= q; ++k)
             if (k % kSparseStep != 0) fillQuarter(k);
         ends_ = q + 1;
@@ -94,7 +95,7 @@ void RealDft::prepare(std::size_t count)
     if (len < 2) len = 2 <= n_ ? 2 : 1;
     if (len == len_) return;
     len_ = len;
-    needQuarter(n_ / len, n_ / len);
+    needQuarter(n_ / len);
     unsigned bits = 0;
     while ((std::size_t{1} << bits) < len) ++bits;
     twiddle_.resize(len / 2);

@@ -43,9 +43,9 @@ private:
     void block(const double* x, std::size_t count, std::size_t b);
     void prepare(std::size_t count);
     void fillQuarter(std::size_t k);
-    // Table entries a block length reads: rotations of blocks below
-    // `blocks`, twiddles at multiples of `step`.
-    void needQuarter(std::size_t blocks, std::size_t step);
+    // Table entries a block length L reads: the rotations of the n / L =
+    // `blocks` blocks and the twiddles at multiples of n / L.
+    void needQuarter(std::size_t blocks);
     // cos(2 pi k / n) and sin(2 pi k / n) for 0 <= k < n, from the quarter table.
     double cosAt(std::size_t k) const
     {

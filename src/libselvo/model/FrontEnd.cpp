@@ -139,10 +139,11 @@ void AnalogPair::power(Shape s, const double* f, const double* zr, const double*
 
 void AnalogPair::evaluateSum(const double* f, std::size_t n, double* sum) const
 {
-    const bool rotates = first_ == Shape::sinc || second_ == Shape::sigmaDelta || second_ == Shape::sinc;
+    // The rotating factor of the pair: the converter's z, or the DAC's sine
+    // (shapes that do not rotate ignore it).
     const double theta = (second_ == Shape::sigmaDelta ? 2.0 * kPi : kPi) / fs_;
     const double step = n > 1 ? (f[n - 1] - f[0]) / static_cast<double>(n - 1) : 0.0;
-    if (n < 2 || !std::isfinite(theta) || !std::isfinite(step) || !rotates) {
+    if (n < 2 || !std::isfinite(theta) || !std::isfinite(step)) {
         double a[64], b[64];
         for (std::size_t i = 0; i < n; i += 64) {
             const std::size_t m = n - i < 64 ? n - i : 64;

@@ -183,18 +183,24 @@ namespace {
 // has lost more than three digits to cancellation.
 constexpr double kCancelled = 1e-6;
 
-// |p(z)|^2, |z| = 1, and the bound sum |c| of |p(z)|.
-inline double unitPower(const std::vector<double>& p, double zr, double zi, double& bound)
+// |p(z)|^2, |z| = 1.
+inline double unitPower(const std::vector<double>& p, double zr, double zi)
 {
     double ar = 0.0, ai = 0.0;
-    bound = 0.0;
     for (double c : p) {
         const double r = ar * zr - ai * zi + c;
         ai = ar * zi + ai * zr;
         ar = r;
-        bound += std::fabs(c);
     }
     return ar * ar + ai * ai;
+}
+
+// Bound of |p(z)| on the unit circle: sum |c|.
+double unitBound(const std::vector<double>& p)
+{
+    double bound = 0.0;
+    for (double c : p) bound += std::fabs(c);
+    return bound;
 }
 
 // |p(j w)|^2, w > 0, and the bound sum |c| w^k of |p(j w)|.
@@ -218,18 +224,19 @@ inline bool holds(double power, double bound) { return power >= kCancelled * bou
 void SdTransfer::stfPower(const double* f, const double* zr, const double* zi, std::size_t n, double* out) const
 {
     const double twoPi = 6.283185307179586;
+    // The direct form takes NTF as 1 + (p0 - p) / p, so p0 must hold against
+    // the larger of the two bounds.
+    const double bp = unitBound(p_), bp0 = std::max(unitBound(p0_), bp);
     for (std::size_t i = 0; i < n; ++i) {
         if (!(f[i] > 0.0)) {
             out[i] = NAN;
             continue;
         }
-        double ba, bb, bc, bd;
+        double bc, bd;
         const double w = twoPi * f[i];
-        const double a = unitPower(p0_, zr[i], zi[i], ba), b = unitPower(p_, zr[i], zi[i], bb);
+        const double a = unitPower(p0_, zr[i], zi[i]), b = unitPower(p_, zr[i], zi[i]);
         const double c = axisPower(num_, w, bc), d = axisPower(den_, w, bd);
-        // The direct form takes NTF as 1 + (p0 - p) / p, so p0 must hold
-        // against the larger of the two bounds.
-        const bool ok = holds(a, std::max(ba, bb)) && holds(b, bb) && holds(c, bc) && holds(d, bd);
+        const bool ok = holds(a, bp0) && holds(b, bp) && holds(c, bc) && holds(d, bd);
         out[i] = ok ? (a * c) / (b * d) : NAN;
     }
 }

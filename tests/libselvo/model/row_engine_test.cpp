@@ -230,17 +230,17 @@ TEST(RowEngine, ReadStrideIsThePowerOfTwoEveryReadBinShares)
     };
     const Case onExact[] = {{fs, 1}, {fs / 2, 2}, {fs / 6, 2}, {fs / 12, 4}, {fs / 48, 16}, {fs / 3, 1}, {0.0, 1}};
     for (const Case& c : onExact)
-        EXPECT_EQ(castfReadStride(16384, c.rate, exact.data(), exact.size()), c.expected) << c.rate;
+        EXPECT_EQ(castfReadStride(16384, c.rate, gridOf(exact.data(), exact.size())), c.expected) << c.rate;
     const std::vector<double> ends = freqvec_get(2211840001.0, 16384);
-    EXPECT_EQ(castfReadStride(16384, 2211840001.0 / 4, ends.data(), ends.size()), 4u);
-    EXPECT_EQ(castfReadStride(16384, 2211840001.0, ends.data(), ends.size()), 1u);
+    EXPECT_EQ(castfReadStride(16384, 2211840001.0 / 4, gridOf(ends.data(), ends.size())), 4u);
+    EXPECT_EQ(castfReadStride(16384, 2211840001.0, gridOf(ends.data(), ends.size())), 1u);
     // Not a power of two: whole rows.
     const std::vector<double> g96 = freqvec_get(96.0, 96);
-    EXPECT_EQ(castfReadStride(96, 48.0, g96.data(), g96.size()), 1u);
+    EXPECT_EQ(castfReadStride(96, 48.0, gridOf(g96.data(), g96.size())), 1u);
     // In place: the analog rows at the converter rate.
-    EXPECT_TRUE(castfReadsInPlace(16384, fs, exact.data(), exact.size()));
-    EXPECT_TRUE(castfReadsInPlace(16384, 2211840001.0, ends.data(), ends.size()));
-    EXPECT_FALSE(castfReadsInPlace(16384, fs / 2, exact.data(), exact.size()));
+    EXPECT_TRUE(castfReadsInPlace(16384, fs, gridOf(exact.data(), exact.size())));
+    EXPECT_TRUE(castfReadsInPlace(16384, 2211840001.0, gridOf(ends.data(), ends.size())));
+    EXPECT_FALSE(castfReadsInPlace(16384, fs / 2, gridOf(exact.data(), exact.size())));
 
     // A compact row reads as the whole one through both readers.
     castf whole = cast(16384, fs), compact = whole;
