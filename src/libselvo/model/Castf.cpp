@@ -122,7 +122,8 @@ StageRow stageRow(const double* taps, std::size_t count, std::size_t n, RealDft*
     return stageRowEvery(taps, count, n, 1, dft);
 }
 
-StageRow stageRowEvery(const double* taps, std::size_t count, std::size_t n, std::size_t g, RealDft* dft)
+StageRow stageRowEvery(const double* taps, std::size_t count, std::size_t n, std::size_t g, RealDft* dft,
+                       std::size_t reach)
 {
     double s = 0.0;
     for (std::size_t i = 0; i < count; ++i) s += taps[i];
@@ -134,8 +135,9 @@ StageRow stageRowEvery(const double* taps, std::size_t count, std::size_t n, std
         dft = own.get();
     }
     if (g < 1 || n % g != 0) throw std::invalid_argument("row stride does not divide the point count");
-    auto row = std::make_shared<RowValues>(newRow(n / g));
-    dft->magnitudeDbEvery(norm.data(), norm.size(), g, row->data());
+    if (reach > n / g) reach = n / g;
+    auto row = std::make_shared<RowValues>(newRow(reach));
+    dft->magnitudeDbEvery(norm.data(), norm.size(), g, row->data(), reach);
     return row;
 }
 
@@ -204,6 +206,29 @@ void f_castfappend(castf& c, const double (&taps)[21], double rate_Hz, RealDft* 
 
 namespace {
 
+// On an exact grid of `step` with a power-of-two point count N, the whole m
+// with rate * m = step * N exactly; false when there is none.
+bool exactMultiple(double step, std::size_t points, double rate, std::size_t& m)
+{
+    const double span = step * static_cast<double>(points);  // exact: N is a power of two
+    const double mq = span / rate;
+    if (!(mq >= 1.0) || mq > 1.0e9 || std::floor(mq) != mq) return false;
+    if (std::fma(mq, rate, -span) != 0.0) return false;  // rate * m must equal span exactly
+    m = static_cast<std::size_t>(mq);
+    return true;
+}
+
+// Entries of a row of every gs-th bin that `count` grid points read at bins
+// (i m) mod N: a prefix up to the last one when the bins do not wrap,
+// otherwise the whole row.
+std::size_t readReach(std::size_t m, std::size_t gs, std::size_t points, std::size_t count)
+{
+    if (count == 0) return 0;
+    const std::size_t last = count - 1;
+    if (last > (points - 1) / m) return points / gs;
+    return ((last * m) >> log2Of(gs)) + 1;
+}
+
 // Step of f when f is exactly 0, s, 2s, ... (every value checked), else 0.
 double exactGridStep(const double* f, std::size_t n)
 {
@@ -228,18 +253,19 @@ bool addStageOnGrid(const castf& c, std::size_t k, double step, std::size_t n, d
     const double rate = c.stageRate_Hz.at(k);
     const StageRow& rowp = c.stageResponse_dB.at(k);
     const std::size_t gs = strideOf(c, k);
-    if (!rowHolds(rowp, points, gs) || !std::isfinite(rate) || !(rate > 0.0)) return false;
-    const double span = step * static_cast<double>(points);  // exact: N is a power of two
-    const double mq = span / rate;
-    if (!(mq >= 1.0) || mq > 1.0e9 || std::floor(mq) != mq) return false;
-    if (std::fma(mq, rate, -span) != 0.0) return false;  // rate * m must equal span exactly
-    const std::size_t m = static_cast<std::size_t>(mq);
+    if (!std::isfinite(rate) || !(rate > 0.0)) return false;
+    std::size_t m = 0;
+    if (!exactMultiple(step, points, rate, m)) return false;
     const std::size_t mask = points - 1;
-    const double* row = rowp->data();
     std::size_t g = 1;
     while ((m % (2 * g)) == 0 && 2 * g <= points) g *= 2;
-    if (g % gs != 0) return false;  // a compact row not made for this read
+    if (!rowp || points % gs != 0 || g % gs != 0) return false;  // a compact row not made for this read
     const unsigned shift = log2Of(gs);
+    // A row computed only as far as its reads go (a design's prefix) must
+    // hold every entry this read takes.
+    if (rowp->size() < points / gs && rowp->size() < readReach(m, gs, points, n))
+        throw std::logic_error("a stage row is read past the entries computed for it");
+    const double* row = rowp->data();
     const std::size_t len = points / g, odd = m / g, smask = len - 1;
     // A compact row read at stride g/gs is already the gathered row when gs = g.
     if (gs == g && gs > 1) {
@@ -321,6 +347,22 @@ std::size_t castfReadStride(double pointCount, double rate, const Grid& grid, bo
     std::size_t g = 1;
     while (2 * g <= points && (bits & g) == 0) g *= 2;
     return g;
+}
+
+std::size_t castfReadReach(double pointCount, double rate, const Grid& grid, std::size_t count, std::size_t g)
+{
+    const std::size_t points = pointCountOf(pointCount);
+    if (points == 0 || g == 0 || points % g != 0) return 0;
+    if (count > grid.n) count = grid.n;
+    std::size_t m = 0;
+    // Reads off an exact grid take the whole row.
+    if ((points & (points - 1)) != 0 || grid.step == 0.0 || !std::isfinite(rate) || !(rate > 0.0) ||
+        !exactMultiple(grid.step, points, rate, m))
+        return points / g;
+    std::size_t gm = 1;
+    while ((m % (2 * gm)) == 0 && 2 * gm <= points) gm *= 2;
+    if (gm % g != 0) return points / g;
+    return readReach(m, g, points, count);
 }
 
 bool castfReadsInPlace(double pointCount, double rate, const Grid& grid)

@@ -68,8 +68,10 @@ castf cast(double pointCount, double rate_Hz);
 // cut), 20 log10 of the magnitude. A zero tap sum gives a NaN row.
 // `dft` may be null; pass a plan of length N to reuse it across stages.
 StageRow stageRow(const double* taps, std::size_t count, std::size_t n, RealDft* dft);
-// Every g-th bin of that row (n / g values; g a power of two dividing n).
-StageRow stageRowEvery(const double* taps, std::size_t count, std::size_t n, std::size_t g, RealDft* dft);
+// Every g-th bin of that row (n / g values; g a power of two dividing n), or
+// only its first `reach` of them.
+StageRow stageRowEvery(const double* taps, std::size_t count, std::size_t n, std::size_t g, RealDft* dft,
+                       std::size_t reach = static_cast<std::size_t>(-1));
 
 // Append members. All throw std::invalid_argument when pointCount is not a
 // whole number of 1 or more, and std::bad_alloc when memory runs out.
@@ -116,6 +118,10 @@ void castfAddPrefix(const castf& c, const Grid& grid, std::size_t count, double*
 // `byRounding` takes every bin from the rounding rule (the rule of
 // castf_get_ind) even on an exact grid.
 std::size_t castfReadStride(double pointCount, double rate, const Grid& grid, bool byRounding = false);
+// How many leading entries of a row of every g-th bin (g from
+// castfReadStride) a stage at `rate` reads over the first `count` grid
+// points: the row need be computed no further. The whole row off an exact grid.
+std::size_t castfReadReach(double pointCount, double rate, const Grid& grid, std::size_t count, std::size_t g = 1);
 // Whether a stage at `rate` reads bin i at grid point i for every point (its
 // row is then the stage's function sampled on the grid itself).
 bool castfReadsInPlace(double pointCount, double rate, const Grid& grid);

@@ -41,7 +41,9 @@ void addAnalogPair(const AnalogPair& a, double pointCount, double rate, const Gr
         // logarithm per point.
         std::size_t reach = std::min(sumCount, n);
         for (const Target& t : targets) reach = std::max(reach, std::min(t.count, n));
-        std::vector<double> first(kAnalogChunk), second(kAnalogChunk);
+        // `second` is read only for the points summed directly.
+        RowValues first(std::min(kAnalogChunk, std::max<std::size_t>(reach, 1))),
+            second(sumCount > 0 ? kAnalogChunk : 0);
         for (std::size_t i = 0; i < reach; i += kAnalogChunk) {
             const std::size_t m = reach - i < kAnalogChunk ? reach - i : kAnalogChunk;
             const std::size_t exact = sumCount > i ? std::min(m, sumCount - i) : 0;
@@ -184,7 +186,8 @@ RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows)
         std::vector<double> lead(prefix, 0.0);
         for (std::size_t k = 0; k < leading && k < stages.size(); ++k) {
             const std::size_t g = castfReadStride(q.numPoints, stages[k].rate_Hz, grid);
-            const StageRow row = rows.row(stages[k].table, points, g);
+            const std::size_t reach = castfReadReach(q.numPoints, stages[k].rate_Hz, grid, prefix, g);
+            const StageRow row = rows.row(stages[k].table, points, g, reach);
             castfAddPrefix(castfSingle(q.numPoints, stages[k].rate_Hz, row, g), grid, prefix, lead.data());
         }
         std::vector<double> h(prefix);
@@ -195,10 +198,17 @@ RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows)
         const std::size_t g = std::min(castfReadStride(q.numPoints, design.rate, grid),
                                        castfReadStride(q.numPoints, design.rate, grid, true));
         const castf filter = castfSingle(q.numPoints, design.rate, rows.filterRow(taps, points, nullptr, g), g);
-        std::vector<double> gain(n);
-        castf_get_ind(filter, f, n, 1.0, gain.data());
-        double lo = 0.0, hi = 0.0;
-        out.outOfBandGain = rangeSkippingNaN(gain.data(), n, lo, hi) ? hi : NAN;
+        // The largest gain over the grid, read a piece at a time.
+        double lo = 0.0, hi = 0.0, top = NAN;
+        {
+            std::vector<double> gain(std::min<std::size_t>(n, kAnalogChunk));
+            for (std::size_t i = 0; i < n; i += gain.size()) {
+                const std::size_t m = std::min(gain.size(), n - i);
+                castf_get_ind(filter, f + i, m, 1.0, gain.data());
+                if (rangeSkippingNaN(gain.data(), m, lo, hi) && !(hi <= top)) top = hi;
+            }
+        }
+        out.outOfBandGain = top;
         castfAddPrefix(filter, grid, window, lead.data());
         for (std::size_t i = 0; i < window; ++i) lead[i] += analog[i];
         out.ripple = (window > 0 && rangeSkippingNaN(lead.data(), window, lo, hi)) ? hi - lo : NAN;
@@ -283,8 +293,12 @@ bool txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, std:
         const bool inPost = postRate[k] != 0.0 && keepPost;
         if (!wholeRead && !inTrail && !inSplit && !inPost) continue;  // a row nothing reads
         std::size_t g = castfReadStride(q.numPoints, stages[k].rate_Hz, grid);
-        if (postRate[k] != 0.0 && keepPost) g = std::min(g, castfReadStride(q.numPoints, postRate[k], grid));
-        const StageRow row = rows.row(stages[k].table, points, g);
+        if (inPost) g = std::min(g, castfReadStride(q.numPoints, postRate[k], grid));
+        // The row is computed as far as its furthest read.
+        const std::size_t along = std::max(wholeCount, inTrail || inSplit ? limit13 : std::size_t{0});
+        std::size_t reach = castfReadReach(q.numPoints, stages[k].rate_Hz, grid, along, g);
+        if (inPost) reach = std::max(reach, castfReadReach(q.numPoints, postRate[k], grid, limit, g));
+        const StageRow row = rows.row(stages[k].table, points, g, reach);
         const castf one = castfSingle(q.numPoints, stages[k].rate_Hz, row, g);
         castfAddPrefix(one, grid, wholeCount, response);
         if (inTrail) castfAddPrefix(one, grid, limit13, trail13.data());
@@ -322,8 +336,10 @@ bool txRun(quillon& q, StageRowCache& rows, const double* f, std::size_t n, std:
             out.taps21 = quantiseCompensation(d.taps);
             if (wholeRead || !trail13.empty()) {
                 const std::size_t g = castfReadStride(q.numPoints, rate21, grid);
+                const std::size_t reach = castfReadReach(q.numPoints, rate21, grid,
+                                                         std::max(wholeCount, trail13.empty() ? 0 : limit13), g);
                 const castf one =
-                    castfSingle(q.numPoints, rate21, rows.filterRow(out.taps21, points, nullptr, g), g);
+                    castfSingle(q.numPoints, rate21, rows.filterRow(out.taps21, points, nullptr, g, reach), g);
                 castfAddPrefix(one, grid, wholeCount, response);
                 if (!trail13.empty()) castfAddPrefix(one, grid, limit13, trail13.data());
             }
@@ -416,7 +432,9 @@ void addFilterResponse(const double* taps, std::size_t count, double rate, Stage
     const std::size_t points = pointCountOf(pointCount);
     if (points == 0) throw std::invalid_argument("cascade point count must be a whole number of 1 or more");
     const std::size_t g = castfReadStride(pointCount, rate, grid);
-    castfAddPrefix(castfSingle(pointCount, rate, rows.filterRow(taps, count, points, g), g), grid, grid.n, out);
+    const std::size_t reach = castfReadReach(pointCount, rate, grid, grid.n, g);
+    castfAddPrefix(castfSingle(pointCount, rate, rows.filterRow(taps, count, points, g, reach), g), grid, grid.n,
+                   out);
 }
 
 }  // namespace selvo

@@ -1,5 +1,6 @@
 #include "model/Dft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -87,9 +88,12 @@ void RealDft::directBin(const double* x, std::size_t count, std::size_t k, std::
     out = {re, im};
 }
 
-void RealDft::prepare(std::size_t count)
+void RealDft::prepare(const double* x, std::size_t count)
 {
     std::size_t m = count < n_ ? count : n_;
+    // Trailing zero taps (padded tables) are structural zeros of the blocks.
+    extent_ = m;
+    while (extent_ > 0 && x[extent_ - 1] == 0.0) --extent_;
     std::size_t len = 1;
     while (len < m) len <<= 1;
     if (len < 2) len = 2 <= n_ ? 2 : 1;
@@ -112,39 +116,47 @@ void RealDft::prepare(std::size_t count)
     block_.resize(len);
 }
 
-void RealDft::block(const double* x, std::size_t count, std::size_t b)
+void RealDft::block(const double* x, std::size_t b)
 {
     const std::size_t len = len_;
-    const std::size_t m = count < n_ ? count : n_;
+    const std::size_t m = extent_;  // x[j] = 0 from here on
     // Pre-twiddle by W_n^{j b}: a running product restarted from the exact
     // table every 16 taps keeps the error near 16 ulp.
     const double wbr = cosAt(b & (n_ - 1)), wbi = -sinAt(b & (n_ - 1));
     double tr = 1.0, ti = 0.0;
-    for (std::size_t j = 0; j < len; ++j) {
+    for (std::size_t j = 0; j < m; ++j) {
         if ((j & 15) == 0) {
             const std::size_t idx = (j * b) & (n_ - 1);
             tr = cosAt(idx);
             ti = -sinAt(idx);
         }
-        std::complex<double> v(0.0, 0.0);
-        if (j < m) v = {x[j] * tr, x[j] * ti};
-        block_[bitrev_[j]] = v;
+        block_[bitrev_[j]] = {x[j] * tr, x[j] * ti};
         const double nr = tr * wbr - ti * wbi;
         ti = tr * wbi + ti * wbr;
         tr = nr;
     }
-    // L-point radix-2 FFT; W_L^t = W_n^{t n / L}.
+    for (std::size_t j = m; j < len; ++j) block_[bitrev_[j]] = {0.0, 0.0};
+    // L-point radix-2 FFT; W_L^t = W_n^{t n / L}. Before the stage of span s
+    // the run of s values at P transforms x[r], x[r + L/s], ... with
+    // r = bitrev(P): all zero when r >= m. A butterfly with a zero second
+    // half leaves both halves equal to the first (up to the sign of zeros,
+    // which no magnitude sees), so it is a copy, and two zero halves stay zero.
     for (std::size_t span = 1; span < len; span <<= 1) {
         const std::size_t stride = len / (2 * span);
-        for (std::size_t k = 0; k < span; ++k) {
-            const double wr = twiddle_[k * stride].real(), wi = twiddle_[k * stride].imag();
-            for (std::size_t start = 0; start < len; start += 2 * span) {
-                std::complex<double>& a = block_[start + k];
-                std::complex<double>& c = block_[start + k + span];
-                const double br = c.real() * wr - c.imag() * wi;
-                const double bi = c.real() * wi + c.imag() * wr;
-                c = {a.real() - br, a.imag() - bi};
-                a = {a.real() + br, a.imag() + bi};
+        for (std::size_t start = 0; start < len; start += 2 * span) {
+            std::complex<double>* a = &block_[start];
+            std::complex<double>* c = a + span;
+            if (bitrev_[start + span] >= m) {
+                if (bitrev_[start] < m)
+                    for (std::size_t k = 0; k < span; ++k) c[k] = a[k];
+                continue;
+            }
+            for (std::size_t k = 0; k < span; ++k) {
+                const double wr = twiddle_[k * stride].real(), wi = twiddle_[k * stride].imag();
+                const double br = c[k].real() * wr - c[k].imag() * wi;
+                const double bi = c[k].real() * wi + c[k].imag() * wr;
+                c[k] = {a[k].real() - br, a[k].imag() - bi};
+                a[k] = {a[k].real() + br, a[k].imag() + bi};
             }
         }
     }
@@ -156,10 +168,10 @@ void RealDft::transform(const double* x, std::size_t count, std::complex<double>
         for (std::size_t k = 0; k < n_; ++k) directBin(x, count, k, out[k]);
         return;
     }
-    prepare(count);
+    prepare(x, count);
     const std::size_t blocks = n_ / len_;
     for (std::size_t b = 0; b < blocks; ++b) {
-        block(x, count, b);
+        block(x, b);
         for (std::size_t a = 0; a < len_; ++a) out[b + blocks * a] = block_[a];
     }
 }
@@ -174,18 +186,19 @@ void RealDft::magnitudeDb(const double* x, std::size_t count, double* outDb)
         }
         return;
     }
-    prepare(count);
+    prepare(x, count);
     const std::size_t blocks = n_ / len_;
     // A real input has X[n - k] = conj X[k]: block M - b mirrors block b.
     // Blocks are done in groups so that the interleaved writes land in
     // contiguous runs rather than one page per value.
     const std::size_t last = blocks / 2;
-    constexpr std::size_t kGroup = 64;
+    // Rows that fit in cache need only short runs: a smaller buffer.
+    const std::size_t kGroup = n_ > (std::size_t{1} << 18) ? 64 : 16;
     group_.resize(kGroup * len_);
     for (std::size_t b0 = 0; b0 <= last; b0 += kGroup) {
         const std::size_t g = (last + 1 - b0) < kGroup ? (last + 1 - b0) : kGroup;
         for (std::size_t i = 0; i < g; ++i) {
-            block(x, count, b0 + i);
+            block(x, b0 + i);
             for (std::size_t a = 0; a < len_; ++a) group_[a * kGroup + i] = magnitudeDbOf(block_[a]);
         }
         for (std::size_t a = 0; a < len_; ++a) {
@@ -202,34 +215,57 @@ void RealDft::magnitudeDb(const double* x, std::size_t count, double* outDb)
     }
 }
 
-void RealDft::magnitudeDbEvery(const double* x, std::size_t count, std::size_t g, double* outDb)
+void RealDft::magnitudeDbEvery(const double* x, std::size_t count, std::size_t g, double* outDb, std::size_t reach)
 {
-    if (g <= 1) {
+    if (g == 0) g = 1;
+    if (n_ % g != 0) throw std::invalid_argument("stride does not divide the transform length");
+    const std::size_t len = n_ / g;
+    if (reach > len) reach = len;
+    if (reach == len && g == 1) {
         magnitudeDb(x, count, outDb);
         return;
     }
-    if (n_ % g != 0) throw std::invalid_argument("stride does not divide the transform length");
     if (!pow2_) {
         std::complex<double> v;
-        for (std::size_t t = 0; t < n_ / g; ++t) {
+        for (std::size_t t = 0; t < reach; ++t) {
             directBin(x, count, t * g, v);
             outDb[t] = magnitudeDbOf(v);
         }
         return;
     }
-    prepare(count);
+    if (reach == 0) return;
+    prepare(x, count);
     const std::size_t blocks = n_ / len_;
     // Bin b + M a is a multiple of g only in blocks b that are multiples of
-    // min(g, M); the mirrored block M - b then is one too.
+    // min(g, M); the mirrored block M - b then is one too. Only bins below
+    // K = reach g are wanted: block b holds b + M a and, mirrored,
+    // n - b - M a, so it is needed when b or M - b is below K.
     const std::size_t step = g < blocks ? g : blocks;
+    const std::size_t want = reach * g;
+    // Past block 0 (g < M) every bin of the block is a multiple of g; in
+    // block 0 alone (g >= M) every (g / M)-th one is.
+    const std::size_t astep = g > blocks ? g / blocks : 1;
+    unsigned shift = 0;
+    while ((std::size_t{1} << shift) < g) ++shift;
     for (std::size_t b = 0; 2 * b <= blocks; b += step) {
-        block(x, count, b);
-        for (std::size_t a = 0; a < len_; ++a) {
+        const bool mirrored = b != 0 && 2 * b != blocks;
+        if (b >= want && !(mirrored && blocks - b < want)) continue;
+        block(x, b);
+        // Bins k = b + M a below K, each with its mirror n - k when that is
+        // below K too; then the mirrors alone, from the first k > n - K.
+        std::size_t a = 0;
+        for (; a < len_; a += astep) {
             const std::size_t k = b + blocks * a;
-            if (k % g != 0) continue;
+            if (k >= want) break;
             const double v = magnitudeDbOf(block_[a]);
-            outDb[k / g] = v;
-            if (b != 0 && 2 * b != blocks) outDb[(n_ - k) / g] = v;
+            outDb[k >> shift] = v;
+            if (mirrored && n_ - k < want) outDb[(n_ - k) >> shift] = v;
+        }
+        if (!mirrored) continue;
+        if (n_ - want >= b) a = std::max(a, (n_ - want - b) / blocks + 1);
+        for (; a < len_; ++a) {
+            const std::size_t k = b + blocks * a;
+            outDb[(n_ - k) >> shift] = magnitudeDbOf(block_[a]);
         }
     }
 }

@@ -31,17 +31,18 @@ public:
 
     // outDb[k] = 20 log10 |X[k]| for k = 0 .. n-1 (no floor).
     void magnitudeDb(const double* x, std::size_t count, double* outDb);
-    // outDb[t] = 20 log10 |X[t g]| for t = 0 .. n/g - 1, g a power of two
-    // dividing n: the bins a stage at a rate of n/g times the grid step or
-    // lower reads. Only the blocks holding them are transformed; each value
-    // equals magnitudeDb's to the bit.
-    void magnitudeDbEvery(const double* x, std::size_t count, std::size_t g, double* outDb);
+    // outDb[t] = 20 log10 |X[t g]| for t = 0 .. reach - 1 (at most n/g), g a
+    // power of two dividing n: the bins a stage at a rate of n/g times the
+    // grid step or lower reads, as far as it is read. Only the blocks holding
+    // them are transformed; each value equals magnitudeDb's to the bit.
+    void magnitudeDbEvery(const double* x, std::size_t count, std::size_t g, double* outDb,
+                          std::size_t reach = static_cast<std::size_t>(-1));
 
 private:
     void directBin(const double* x, std::size_t count, std::size_t k, std::complex<double>& out) const;
     // Transform of block b into block_ (L values, a = 0 .. L-1).
-    void block(const double* x, std::size_t count, std::size_t b);
-    void prepare(std::size_t count);
+    void block(const double* x, std::size_t b);
+    void prepare(const double* x, std::size_t count);
     void fillQuarter(std::size_t k);
     // Table entries a block length L reads: the rotations of the n / L =
     // `blocks` blocks and the twiddles at multiples of n / L.
@@ -69,6 +70,7 @@ private:
     std::vector<double> cosQuarter_;  // cos(2 pi k / n), k = 0 .. n/4, as far as computed
     std::size_t ends_ = 0;            // entries k and n/4 - k are computed for every k below
     std::size_t len_ = 0;             // L of the current input
+    std::size_t extent_ = 0;          // its taps up to the last nonzero one
     std::vector<std::complex<double>> twiddle_;  // W_L^t, t < L/2
     std::vector<std::size_t> bitrev_;
     std::vector<std::complex<double>> block_;

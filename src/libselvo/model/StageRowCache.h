@@ -25,12 +25,18 @@ public:
 
     // The row of `table` on n points; a null table is the all-zero one (a NaN
     // row), as the cascades model a selector code without a table.
-    StageRow row(const FixedTable* table, std::size_t n, std::size_t g = 1);
+    // `g` > 1: every g-th bin only (see stageRowEvery). `reach`: only that
+    // many leading entries are needed (castfReadReach); a row computed
+    // further serves too, one computed less far is computed again.
+    StageRow row(const FixedTable* table, std::size_t n, std::size_t g = 1, std::size_t reach = kWhole);
     // The row of a filter given by its taps (the compensation filter);
     // `known`, when given, is that row already computed.
-    StageRow filterRow(const std::vector<double>& taps, std::size_t n, StageRow known = nullptr, std::size_t g = 1);
-    StageRow filterRow(const double* taps, std::size_t count, std::size_t n, std::size_t g = 1);
-    // `g` > 1: every g-th bin only (see stageRowEvery).
+    StageRow filterRow(const std::vector<double>& taps, std::size_t n, StageRow known = nullptr, std::size_t g = 1,
+                       std::size_t reach = kWhole);
+    StageRow filterRow(const double* taps, std::size_t count, std::size_t n, std::size_t g = 1,
+                       std::size_t reach = kWhole);
+
+    static constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
 
     // The transform plan of n points, built once per call.
     RealDft& dft(std::size_t n);
@@ -49,6 +55,9 @@ private:
         std::weak_ptr<const RowValues> weak;
     };
     StageRow keep(StageRow r, StageRow& strong, std::weak_ptr<const RowValues>& weak) const;
+    // The entry's row when it holds `reach` entries.
+    template <class E>
+    static StageRow held(E& e, std::size_t reach);
 
     bool retain_;
     std::vector<Entry> entries_;

@@ -213,6 +213,24 @@ TEST(RowEngine, EveryGthBinEqualsTheWholeRow)
         std::vector<double> picked(c.n / c.g);
         for (std::size_t t = 0; t < picked.size(); ++t) picked[t] = (*whole)[t * c.g];
         EXPECT_TRUE(sameBits(picked.data(), every->data(), picked.size()));
+        // Only the first entries: the same bits, no more computed.
+        const std::size_t len = c.n / c.g;
+        for (std::size_t reach : {std::size_t{1}, std::size_t{3}, len / 2 + 1, len - 1}) {
+            if (reach == 0 || reach > len) continue;
+            const StageRow part = stageRowEvery(c.taps, c.count, c.n, c.g, &dft, reach);
+            ASSERT_EQ(part->size(), reach);
+            EXPECT_TRUE(sameBits(picked.data(), part->data(), reach)) << "reach " << reach;
+        }
+    }
+    {
+        // Rows of the whole grid taken only as far as a prefix, g = 1.
+        RealDft dft(16384);
+        const StageRow whole = stageRow(taps40.data(), 40, 16384, &dft);
+        for (std::size_t reach : {1, 100, 129, 8191, 8193, 16383}) {
+            const StageRow part = stageRowEvery(taps40.data(), 40, 16384, 1, &dft, reach);
+            ASSERT_EQ(part->size(), reach);
+            EXPECT_TRUE(sameBits(whole->data(), part->data(), reach)) << "reach " << reach;
+        }
     }
     RealDft dft(4096);
     EXPECT_THROW(stageRowEvery(taps7, 7, 4096, 3, &dft), std::invalid_argument);
@@ -254,6 +272,49 @@ TEST(RowEngine, ReadStrideIsThePowerOfTwoEveryReadBinShares)
         const std::vector<double> c = castf_get_ind(whole, *g, 1.0), d = castf_get_ind(compact, *g, 1.0);
         EXPECT_TRUE(sameBits(c.data(), d.data(), c.size()));
     }
+}
+
+TEST(RowEngine, RowsComputedAsFarAsTheirReadsReadAsWholeRows)
+{
+    // Transmit design grid (DAC 552.96 MHz, 16384 points): stages at fs / m
+    // read bins (i m) mod N; a prefix of the grid reads a prefix of the row
+    // until the bins wrap, then the whole row.
+    const double fs = 552960000.0;
+    const std::size_t n = 16384;
+    const std::vector<double> f = freqvec_get(fs, static_cast<double>(n));
+    const Grid grid = gridOf(f.data(), n);
+    const FixedTable& table = fixedTable(FixedTableId::iv14);
+    RealDft dft(n);
+    struct Case {
+        double m;
+        std::size_t count, reach;  // reach on a row of every g-th bin
+    };
+    const Case cases[] = {{1, 5462, 5462}, {3, 1483, 4447}, {6, 1483, 4447}, {12, 1483, 4096},
+                          {72, 1483, 2048}, {3, 1, 1},      {1, n, n},       {3, 5462, n}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("m " + std::to_string(c.m) + " count " + std::to_string(c.count));
+        const double rate = fs / c.m;
+        const std::size_t g = castfReadStride(static_cast<double>(n), rate, grid);
+        const std::size_t reach = castfReadReach(static_cast<double>(n), rate, grid, c.count, g);
+        EXPECT_EQ(reach, c.reach);
+        const castf part = castfSingle(static_cast<double>(n), rate,
+                                       stageRowEvery(table.data(), table.size(), n, g, &dft, reach), g);
+        const castf whole =
+            castfSingle(static_cast<double>(n), rate, stageRowEvery(table.data(), table.size(), n, g, &dft), g);
+        std::vector<double> a(c.count, 0.0), b(c.count, 0.0);
+        castfAddPrefix(part, grid, c.count, a.data());
+        castfAddPrefix(whole, grid, c.count, b.data());
+        EXPECT_TRUE(sameBits(a.data(), b.data(), c.count));
+        // Reading past what was computed is a fault, not a quiet NaN.
+        if (reach < n / g) {
+            std::vector<double> more(n, 0.0);
+            EXPECT_THROW(castfAddPrefix(part, grid, n, more.data()), std::logic_error);
+        }
+    }
+    // Off an exact grid every read may land anywhere: whole rows.
+    std::vector<double> bent = f;
+    bent[5] = std::nextafter(bent[5], 0.0);
+    EXPECT_EQ(castfReadReach(static_cast<double>(n), fs / 12, gridOf(bent.data(), n), 10, 4), n / 4);
 }
 
 TEST(CompleteResponses, DirectSumsEqualTheCascadeReads)
