@@ -136,8 +136,9 @@ TALVIK_API void selvo_design_filter_rx(uint32_t analogCorner_Hz, uint32_t rfBand
             quillon q = rxRecord(analogCorner_Hz, rfBandwidth_Hz, adcRate_Hz, isHighPower, isTia, decimation, hb012,
                                  hb34, hb56, wblpf, compensationPosition, nbCompensationEnable);
             // Only the compensated leading path is read, the analog rows
-            // only over the design's prefix.
-            StageRowCache rows;
+            // only over the design's prefix. Each row is read once: it goes
+            // when added, so the call's memory stays small.
+            StageRowCache rows(false);
             const RxDesignReading reading = Rx_DesignReading(q, rows);
             const RxCompensation& c = reading.design;
             writeTaps(c.taps13, coef13, 13, coef13Size);
@@ -302,7 +303,8 @@ TALVIK_API void selvo_design_filter_tx(uint32_t analogCorner_Hz, uint32_t rfBand
         if (dacRate_Hz != 0 && !anyZero(interpolation) && rateHoldsBand(dacRate_Hz, interpolation, 2, rfBandwidth_Hz)) {
             quillon q = txRecord(analogCorner_Hz, rfBandwidth_Hz, dacRate_Hz, interpolation, int3sinc3, wblpf,
                                  design21, design13);
-            StageRowCache rows;
+            // Rows go once added (each is read once), as above.
+            StageRowCache rows(false);
             TxDesignOutcome d = Tx_DesignReading(q, rows);
             if (!d.direct) d = txDesignThroughCascades(q, rows);
             const bool ok = d.ok21 && (!q.designMagComp13 || d.ok13);
