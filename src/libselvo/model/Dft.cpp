@@ -27,49 +27,20 @@ RealDft::RealDft(std::size_t n) : n_(n), pow2_(isPow2(n) && n >= 4)
     if (n == 0) throw std::invalid_argument("transform length 0");
     if (pow2_) {
         const std::size_t q = n / 4;
-        cosQuarter_.resize(q + 1);
-        // The block transforms read the table at multiples of 16 (their
-        // restarts and twiddles) and near the two ends (the block rotation):
-        // the rest is computed only when a short length needs it.
         if (q % kSparseStep == 0) {
-            for (std::size_t k = 0; k <= q; k += kSparseStep) fillQuarter(k);
-        } else {
-            for (std::size_t k = 0; k <= q; ++k) fillQuarter(k);
-            ends_ = q + 1;
+            coarseMask_ = kSparseStep - 1;
+            coarseShift_ = 4;
         }
+        coarse_.resize((q >> coarseShift_) + 1);
+        for (std::size_t i = 0; i < coarse_.size(); ++i) coarse_[i] = quarterValue(i << coarseShift_);
     }
 }
 
-void RealDft::fillQuarter(std::size_t k)
-{
-    // Each entry from its own angle; sines come from the mirrored cosine,
-    // so both stay exact to the last bit near the axes.
-    const std::size_t q = n_ / 4;
-    if (2 * k <= q)
-        cosQuarter_[k] = std::cos(kTwoPi * static_cast<double>(k) / static_cast<double>(n_));
-    else
-        cosQuarter_[k] = std::sin(kTwoPi * static_cast<double>(q - k) / static_cast<double>(n_));
-}
-
-void RealDft::needQuarter(std::size_t blocks)
+double RealDft::quarterValue(std::size_t k) const
 {
     const std::size_t q = n_ / 4;
-    if (ends_ > q) return;
-    // The twiddles are at multiples of n / L = blocks: off the multiples of
-    // 16, the whole table.
-    if (blocks % kSparseStep != 0) {
-        for (std::size_t k = 0; k <= q; ++k)
-            if (k % kSparseStep != 0) fillQuarter(k);
-        ends_ = q + 1;
-        return;
-    }
-    // Block rotations cos/sin(2 pi b / n), b < blocks: entries b and q - b.
-    const std::size_t want = blocks < q + 1 ? blocks : q + 1;
-    for (std::size_t k = ends_; k < want; ++k) {
-        if (k % kSparseStep != 0) fillQuarter(k);
-        if ((q - k) % kSparseStep != 0) fillQuarter(q - k);
-    }
-    if (want > ends_) ends_ = want;
+    if (2 * k <= q) return std::cos(kTwoPi * static_cast<double>(k) / static_cast<double>(n_));
+    return std::sin(kTwoPi * static_cast<double>(q - k) / static_cast<double>(n_));
 }
 
 void RealDft::directBin(const double* x, std::size_t count, std::size_t k, std::complex<double>& out) const
@@ -99,7 +70,14 @@ void RealDft::prepare(const double* x, std::size_t count)
     if (len < 2) len = 2 <= n_ ? 2 : 1;
     if (len == len_) return;
     len_ = len;
-    needQuarter(n_ / len);
+    // Block rotations of the blocks a magnitude reads, kept up to 4 MiB
+    // (short filters on long grids have very many blocks).
+    const std::size_t rotations = n_ / len / 2 + 1;
+    rotation_.clear();
+    if (rotations <= (std::size_t{1} << 18)) {
+        rotation_.resize(rotations);
+        for (std::size_t b = 0; b < rotations; ++b) rotation_[b] = {cosAt(b), sinAt(b)};
+    }
     unsigned bits = 0;
     while ((std::size_t{1} << bits) < len) ++bits;
     twiddle_.resize(len / 2);
@@ -122,7 +100,8 @@ void RealDft::block(const double* x, std::size_t b)
     const std::size_t m = extent_;  // x[j] = 0 from here on
     // Pre-twiddle by W_n^{j b}: a running product restarted from the exact
     // table every 16 taps keeps the error near 16 ulp.
-    const double wbr = cosAt(b & (n_ - 1)), wbi = -sinAt(b & (n_ - 1));
+    const bool kept = b < rotation_.size();
+    const double wbr = kept ? rotation_[b].real() : cosAt(b), wbi = kept ? -rotation_[b].imag() : -sinAt(b);
     double tr = 1.0, ti = 0.0;
     for (std::size_t j = 0; j < m; ++j) {
         if ((j & 15) == 0) {

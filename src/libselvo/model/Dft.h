@@ -12,7 +12,8 @@
 // Other lengths are summed directly, which is cheap for short filters.
 //
 // A RealDft holds its tables; build one per call and reuse it for every stage
-// of that call (a 4194304-point plan holds about 8 MiB).
+// of that call (a 4194304-point plan holds 0.5 MiB, plus up to 4 MiB of
+// block rotations for the filter length in use).
 
 #include <complex>
 #include <cstddef>
@@ -43,32 +44,40 @@ private:
     // Transform of block b into block_ (L values, a = 0 .. L-1).
     void block(const double* x, std::size_t b);
     void prepare(const double* x, std::size_t count);
-    void fillQuarter(std::size_t k);
-    // Table entries a block length L reads: the rotations of the n / L =
-    // `blocks` blocks and the twiddles at multiples of n / L.
-    void needQuarter(std::size_t blocks);
-    // cos(2 pi k / n) and sin(2 pi k / n) for 0 <= k < n, from the quarter table.
+    // cos(2 pi k / n) for 0 <= k <= n/4, from its own angle; sines come from
+    // the mirrored cosine, so both stay exact to the last bit near the axes.
+    double quarterValue(std::size_t k) const;
+    // The same, from the coarse table where it holds the entry.
+    double quarter(std::size_t k) const { return (k & coarseMask_) == 0 ? coarse_[k >> coarseShift_] : quarterValue(k); }
+    // cos(2 pi k / n) and sin(2 pi k / n) for 0 <= k < n, from the quarter.
     double cosAt(std::size_t k) const
     {
         const std::size_t q = n_ / 4, h = n_ / 2;
-        if (k <= q) return cosQuarter_[k];
-        if (k <= h) return -cosQuarter_[h - k];
-        if (k <= 3 * q) return -cosQuarter_[k - h];
-        return cosQuarter_[n_ - k];
+        if (k <= q) return quarter(k);
+        if (k <= h) return -quarter(h - k);
+        if (k <= 3 * q) return -quarter(k - h);
+        return quarter(n_ - k);
     }
     double sinAt(std::size_t k) const
     {
         const std::size_t q = n_ / 4, h = n_ / 2;
-        if (k <= q) return cosQuarter_[q - k];
-        if (k <= h) return cosQuarter_[k - q];
-        if (k <= 3 * q) return -cosQuarter_[3 * q - k];
-        return -cosQuarter_[k - 3 * q];
+        if (k <= q) return quarter(q - k);
+        if (k <= h) return quarter(k - q);
+        if (k <= 3 * q) return -quarter(3 * q - k);
+        return -quarter(k - 3 * q);
     }
 
     std::size_t n_;
     bool pow2_;
-    std::vector<double> cosQuarter_;  // cos(2 pi k / n), k = 0 .. n/4, as far as computed
-    std::size_t ends_ = 0;            // entries k and n/4 - k are computed for every k below
+    // The quarter table at multiples of 16 only (the block restarts and,
+    // for n / L a multiple of 16, the twiddles read no other entry); every
+    // entry when n / 4 is not a multiple of 16.
+    std::vector<double> coarse_;
+    std::size_t coarseMask_ = 0;
+    unsigned coarseShift_ = 0;
+    // (cos, sin)(2 pi b / n) of the blocks b <= M / 2 of the current length,
+    // when that table is not too large to keep.
+    std::vector<std::complex<double>> rotation_;
     std::size_t len_ = 0;             // L of the current input
     std::size_t extent_ = 0;          // its taps up to the last nonzero one
     std::vector<std::complex<double>> twiddle_;  // W_L^t, t < L/2
