@@ -20,8 +20,8 @@ namespace selvo {
 
 namespace {
 
-// Points of analog rows evaluated at a time.
-constexpr std::size_t kAnalogChunk = 4096;
+// Points of a row evaluated (analog rows) or read (a gain) at a time.
+constexpr std::size_t kChunk = 4096;
 
 struct Target {
     double* out;
@@ -42,10 +42,10 @@ void addAnalogPair(const AnalogPair& a, double pointCount, double rate, const Gr
         std::size_t reach = std::min(sumCount, n);
         for (const Target& t : targets) reach = std::max(reach, std::min(t.count, n));
         // `second` is read only for the points summed directly.
-        RowValues first(std::min(kAnalogChunk, std::max<std::size_t>(reach, 1))),
-            second(sumCount > 0 ? kAnalogChunk : 0);
-        for (std::size_t i = 0; i < reach; i += kAnalogChunk) {
-            const std::size_t m = reach - i < kAnalogChunk ? reach - i : kAnalogChunk;
+        RowValues first(std::min(kChunk, std::max<std::size_t>(reach, 1))),
+            second(sumCount > 0 ? kChunk : 0);
+        for (std::size_t i = 0; i < reach; i += kChunk) {
+            const std::size_t m = reach - i < kChunk ? reach - i : kChunk;
             const std::size_t exact = sumCount > i ? std::min(m, sumCount - i) : 0;
             if (exact > 0) a.evaluate(f + i, exact, first.data(), second.data());
             if (exact < m) a.evaluateSum(f + i + exact, m - exact, first.data() + exact);
@@ -201,7 +201,7 @@ RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows)
         // The largest gain over the grid, read a piece at a time.
         double lo = 0.0, hi = 0.0, top = NAN;
         {
-            std::vector<double> gain(std::min<std::size_t>(n, kAnalogChunk));
+            std::vector<double> gain(std::min<std::size_t>(n, kChunk));
             for (std::size_t i = 0; i < n; i += gain.size()) {
                 const std::size_t m = std::min(gain.size(), n - i);
                 castf_get_ind(filter, f + i, m, 1.0, gain.data());
