@@ -109,7 +109,7 @@ typedef struct rx_pfir_design_spec {
  *  - unusable input (NULL record, request or buffer, magCompPosition other than
  *    1 or 2, a zero decimation, ADC rate 0, a weight that is not a positive
  *    number, memory exhausted): taps 0, curves 0, ripple NaN where writable.
- * Cost: about 0.35 s and 65 MiB besides the caller's 3 x 32 MiB. */
+ * Cost: about 0.35 s and 55 MiB besides the caller's 3 x 32 MiB. */
 TALVIK_API int8_t selvo_design_rx_pfir(const rx_mag_comp_filter_config* config, const rx_pfir_design_spec* pfir,
                                        int32_t coef[128], double* passbandRipple_dB, double* withPfir_dB,
                                        double* withoutPfir_dB, double* frequency_Hz);
