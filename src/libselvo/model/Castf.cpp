@@ -218,6 +218,14 @@ bool exactMultiple(double step, std::size_t points, double rate, std::size_t& m)
     return true;
 }
 
+// The largest power of two in m, at most the point count.
+std::size_t powerOfTwoIn(std::size_t m, std::size_t points)
+{
+    std::size_t g = 1;
+    while ((m % (2 * g)) == 0 && 2 * g <= points) g *= 2;
+    return g;
+}
+
 // Entries of a row of every gs-th bin that `count` grid points read at bins
 // (i m) mod N: a prefix up to the last one when the bins do not wrap,
 // otherwise the whole row.
@@ -257,8 +265,7 @@ bool addStageOnGrid(const castf& c, std::size_t k, double step, std::size_t n, d
     std::size_t m = 0;
     if (!exactMultiple(step, points, rate, m)) return false;
     const std::size_t mask = points - 1;
-    std::size_t g = 1;
-    while ((m % (2 * g)) == 0 && 2 * g <= points) g *= 2;
+    const std::size_t g = powerOfTwoIn(m, points);
     if (!rowp || points % gs != 0 || g % gs != 0) return false;  // a compact row not made for this read
     const unsigned shift = log2Of(gs);
     // A row computed only as far as its reads go (a design's prefix) must
@@ -327,16 +334,9 @@ std::size_t castfReadStride(double pointCount, double rate, const Grid& grid, bo
     if (points == 0 || (points & (points - 1)) != 0 || n == 0) return 1;
     // On an exact grid the bins are (i m) mod N, so the power of two in m.
     const double step = byRounding ? 0.0 : grid.step;
-    if (step != 0.0 && std::isfinite(rate) && rate > 0.0) {
-        const double span = step * static_cast<double>(points);
-        const double mq = span / rate;
-        if (mq >= 1.0 && mq <= 1.0e9 && std::floor(mq) == mq && std::fma(mq, rate, -span) == 0.0) {
-            const std::size_t m = static_cast<std::size_t>(mq);
-            std::size_t g = 1;
-            while ((m % (2 * g)) == 0 && 2 * g <= points) g *= 2;
-            return n > 1 ? g : points;
-        }
-    }
+    std::size_t m = 0;
+    if (step != 0.0 && std::isfinite(rate) && rate > 0.0 && exactMultiple(step, points, rate, m))
+        return n > 1 ? powerOfTwoIn(m, points) : points;
     if (!std::isfinite(rate) || rate == 0.0) return 1;
     std::size_t bits = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -359,9 +359,7 @@ std::size_t castfReadReach(double pointCount, double rate, const Grid& grid, std
     if ((points & (points - 1)) != 0 || grid.step == 0.0 || !std::isfinite(rate) || !(rate > 0.0) ||
         !exactMultiple(grid.step, points, rate, m))
         return points / g;
-    std::size_t gm = 1;
-    while ((m % (2 * gm)) == 0 && 2 * gm <= points) gm *= 2;
-    if (gm % g != 0) return points / g;
+    if (powerOfTwoIn(m, points) % g != 0) return points / g;
     return readReach(m, g, points, count);
 }
 

@@ -177,10 +177,9 @@ RxDesignReading Rx_DesignReading(quillon& q, StageRowCache& rows)
         const std::size_t prefix = plan.prefix;
         const std::size_t window =
             std::min(clampCount(std::ceil(q.estimatedPassbandEdge_Hz.at(0) / (fs / q.numPoints)), n), prefix);
-        std::vector<double> analog(prefix), adc(prefix);
+        std::vector<double> analog(prefix);
         AnalogPair::rx(isLowPower(q), isBiquad(q), fs, q.adcModelBandwidth_Hz, q.analogFilterCorner_Hz)
-            .evaluate(f, prefix, analog.data(), adc.data());
-        for (std::size_t i = 0; i < prefix; ++i) analog[i] += adc[i];
+            .evaluateSumDirect(f, prefix, analog.data());
         // The leading stages alone (the compensated leading path adds the
         // filter to them), then with the analog rows for the design.
         std::vector<double> lead(prefix, 0.0);

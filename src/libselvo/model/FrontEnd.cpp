@@ -144,12 +144,7 @@ void AnalogPair::evaluateSum(const double* f, std::size_t n, double* sum) const
     const double theta = (second_ == Shape::sigmaDelta ? 2.0 * kPi : kPi) / fs_;
     const double step = n > 1 ? (f[n - 1] - f[0]) / static_cast<double>(n - 1) : 0.0;
     if (n < 2 || !std::isfinite(theta) || !std::isfinite(step)) {
-        double a[64], b[64];
-        for (std::size_t i = 0; i < n; i += 64) {
-            const std::size_t m = n - i < 64 ? n - i : 64;
-            evaluate(f + i, m, a, b);
-            for (std::size_t j = 0; j < m; ++j) sum[i + j] = a[j] + b[j];
-        }
+        evaluateSumDirect(f, n, sum);
         return;
     }
     // z at an anchor from its own angle, then times exp(j theta k step),
@@ -178,13 +173,10 @@ void AnalogPair::evaluateSum(const double* f, std::size_t n, double* sum) const
         power(second_, f + i0, zr, zi, m, p2);
         for (std::size_t k = 0; k < m; ++k) {
             const double p = p1[k] * p2[k];
-            if (p > 1e-290 && p < 1e290) {
+            if (p > 1e-290 && p < 1e290)
                 sum[i0 + k] = 4.3429448190325182 * std::log(p);  // 10 / ln 10
-            } else {
-                double x, y;
-                evaluate(f + i0 + k, 1, &x, &y);
-                sum[i0 + k] = x + y;
-            }
+            else
+                evaluateSumDirect(f + i0 + k, 1, sum + i0 + k);
         }
     }
 }
@@ -193,6 +185,16 @@ void AnalogPair::evaluate(const double* f, std::size_t n, double* first, double*
 {
     if (first) one(first_, f, n, first);
     if (second) one(second_, f, n, second);
+}
+
+void AnalogPair::evaluateSumDirect(const double* f, std::size_t n, double* sum) const
+{
+    double a[64], b[64];
+    for (std::size_t i = 0; i < n; i += 64) {
+        const std::size_t m = n - i < 64 ? n - i : 64;
+        evaluate(f + i, m, a, b);
+        for (std::size_t j = 0; j < m; ++j) sum[i + j] = a[j] + b[j];
+    }
 }
 
 void rxtiastf_tf(bool lowPower, bool biquad, const std::vector<double>& f, std::vector<double>& frontEnd,

@@ -34,6 +34,8 @@ public:
     // few points, both rows in one logarithm. Within about 1e-12 relative of
     // evaluate(); points where that cannot be promised take evaluate()'s value.
     void evaluateSum(const double* f, std::size_t n, double* sum) const;
+    // sum[i] = first[i] + second[i] of evaluate(), to the bit.
+    void evaluateSumDirect(const double* f, std::size_t n, double* sum) const;
 
 private:
     enum class Shape { sinc, biquad, singlePole, sigmaDelta };

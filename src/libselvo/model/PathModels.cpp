@@ -127,12 +127,7 @@ void appendFilter(castf& c, const std::vector<double>& taps, double rate, StageR
 
 RxPathResponses Rx_GenerateResponsesRx(const quillon& q, RealDft* dft)
 {
-    const std::size_t n = points(q);
-    std::unique_ptr<RealDft> own;
-    if (dft == nullptr || dft->size() != n) {
-        own = std::make_unique<RealDft>(n);
-        dft = own.get();
-    }
+    points(q);
     const std::vector<double> f = factorsOf(q);
     return assembleRx(q, casrxtf_init(f.data(), q.converterRate_Hz, q.numPoints, q.hb012, q.hb34, q.hb56,
                                       q.isWblpfEnabled, dft),
@@ -248,10 +243,8 @@ RxCompensation Rx_GenerateFilterInternalRx(quillon& q, const RxPathResponses& r,
         out.analogSum.resize(n);
         for (std::size_t i = 0; i < n; ++i) out.analogSum[i] = fe[i] + adc[i];
     } else {
-        std::vector<double> adc(prefix);
         out.analogSum.resize(prefix);
-        r.analog.evaluate(r.grid.data(), prefix, out.analogSum.data(), adc.data());
-        for (std::size_t i = 0; i < prefix; ++i) out.analogSum[i] += adc[i];
+        r.analog.evaluateSumDirect(r.grid.data(), prefix, out.analogSum.data());
     }
     castf leading;
     if (lead != nullptr) {
@@ -297,10 +290,6 @@ TxPathResponses assembleTx(const quillon& q, TxCascades c, std::vector<double> g
     castfAppendRow(r.post, bbRow, rate);
     return r;
 }
-
-}  // namespace
-
-namespace {
 
 // `stages(factors)` builds the fixed-stage cascades.
 template <typename Stages>

@@ -65,6 +65,17 @@ StageRow rowOf(const Stage& st, std::size_t points, RealDft* dft)
     return stageRow(t.data(), t.size(), points, dft);
 }
 
+// The caller's plan when it has `points` points, else one made here once
+// and kept in `own` for every stage of the cascade.
+RealDft* planOf(RealDft*& dft, std::unique_ptr<RealDft>& own, std::size_t points)
+{
+    if (dft == nullptr || dft->size() != points) {
+        if (!own) own = std::make_unique<RealDft>(points);
+        dft = own.get();
+    }
+    return dft;
+}
+
 // `rowOf(stage, points)` gives each stage's row.
 template <typename RowOf>
 RxCascades buildRxWith(const double* d, double fs, double n, double hb012, double hb34, double hb56, double wblpf,
@@ -107,11 +118,7 @@ RxCascades buildRx(const double* d, double fs, double n, double hb012, double hb
     std::unique_ptr<RealDft> own;
     return buildRxWith(d, fs, n, hb012, hb34, hb56, wblpf, reuse, prevRows, prevRates,
                        [&](const Stage& st, std::size_t points) {
-                           if (dft == nullptr || dft->size() != points) {
-                               if (!own) own = std::make_unique<RealDft>(points);
-                               dft = own.get();
-                           }
-                           return rowOf(st, points, dft);
+                           return rowOf(st, points, planOf(dft, own, points));
                        });
 }
 
@@ -197,11 +204,7 @@ TxCascades casiqtxtf_init(const double* factors, double fs, double n, double wbl
 {
     std::unique_ptr<RealDft> own;
     return buildTx(factors, fs, n, wblpf, int3, [&](const FixedTable& t, std::size_t points) {
-        if (dft == nullptr || dft->size() != points) {
-            if (!own) own = std::make_unique<RealDft>(points);
-            dft = own.get();
-        }
-        return stageRow(t.data(), t.size(), points, dft);
+        return stageRow(t.data(), t.size(), points, planOf(dft, own, points));
     });
 }
 

@@ -61,6 +61,20 @@ quillon rxCase(double position, const char* power, const char* filter, bool esti
     return q;
 }
 
+// The transmit benchmark path (DAC 552.96 MHz, 50 MHz corner, 5 MHz
+// bandwidth) on the given chain, the 21-tap design on.
+quillon txCase(const std::vector<double>& chain)
+{
+    quillon q = c_quillon_quillon();
+    q.converterRate_Hz = 552960000.0;
+    q.analogFilterCorner_Hz = 50e6;
+    q.rfChannelBandwidth_Hz = 5e6;
+    q.int3sinc3Select = 1.0;
+    q.isMagComp21Enabled = 1.0;
+    q.stageFactors = chain;
+    return q;
+}
+
 }  // namespace
 
 TEST(AnalogPair, PiecesEqualTheWholeRow)
@@ -150,13 +164,7 @@ TEST(RowEngine, RowsAreSharedAndPlansBuiltOncePerLength)
 
 TEST(RowEngine, TransmitFilterAppendedToBothCascadesIsOneRow)
 {
-    quillon q = c_quillon_quillon();
-    q.converterRate_Hz = 552960000.0;
-    q.analogFilterCorner_Hz = 50e6;
-    q.rfChannelBandwidth_Hz = 5e6;
-    q.int3sinc3Select = 1.0;
-    q.isMagComp21Enabled = 1.0;
-    q.stageFactors = {3, 1, 1, 2, 2, 2, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1};
+    quillon q = txCase({3, 1, 1, 2, 2, 2, 1, 1, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1});
     quillon plain = q;
     StageRowCache rows;
     TxPathResponses r = Tx_GenerateResponsesTx(q, rows);
@@ -350,15 +358,10 @@ TEST(CompleteResponses, DirectSumsEqualTheCascadeReads)
     for (const std::vector<double>& chain : chains) {
         for (int designs = 0; designs < 4; ++designs) {
             SCOPED_TRACE("transmit designs " + std::to_string(designs));
-            quillon q = c_quillon_quillon();
-            q.converterRate_Hz = 552960000.0;
+            quillon q = txCase(chain);
             q.numPoints = 16384;
-            q.analogFilterCorner_Hz = 50e6;
-            q.rfChannelBandwidth_Hz = 5e6;
-            q.int3sinc3Select = 1.0;
             q.isMagComp21Enabled = (designs & 1) ? 1.0 : 0.0;
             q.designMagComp13 = (designs & 2) != 0;
-            q.stageFactors = chain;
             quillon viaCascade = q, designed = q;
             TxPathResponses r = Tx_GenerateResponsesTx(viaCascade);
             const TxFilter f21 = Tx_GenerateFilterInternalTx(viaCascade, r);
