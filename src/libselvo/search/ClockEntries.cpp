@@ -71,18 +71,24 @@ void setUp(Clocking& c, const Settings& s)
     c.tx.isSearchBifurcated = s.isTxSearchBifurcated != 0;
 }
 
+// "No usable combination" with nothing recorded.
+void noCombination(MimoSearchResult& out)
+{
+    out = MimoSearchResult{};
+    out.status = -2.0;
+    out.bestMimoRipple = kNoRipple;
+    for (double& r : out.ripple) r = kNoRipple;
+}
+
 // Runs the two-channel search; a failure inside the modelled road (the model
-// allocates) ends as "no usable combination" with nothing recorded.
+// allocates) ends as no usable combination.
 void runSearch(Clocking& c, const MimoSearchInput& in, MimoSearchResult& out)
 {
     try {
         LazyModelScorer scorer;
         Clocking_CalculateClocksMIMO(c, in, out, scorer);
     } catch (...) {
-        out = MimoSearchResult{};
-        out.status = -2.0;
-        out.bestMimoRipple = kNoRipple;
-        for (double& r : out.ripple) r = kNoRipple;
+        noCombination(out);
     }
 }
 
@@ -138,6 +144,62 @@ void writeRow(std::uint8_t* row, bool fill, double lead1, double lead2, const do
 bool rowsFilled(std::uint8_t isResponseIgnored, double status)
 {
     return isResponseIgnored == 0 && std::fabs(status) < 2.0;
+}
+
+struct ChannelSelectors {
+    std::uint8_t lowIfMode, rxWblpf, txWblpf;
+};
+
+// The caller's output places, by channel (A, B) and, for ripples, by path.
+struct MimoOutputs {
+    std::uint8_t* rxRow[2];
+    std::uint8_t* txRow[2];
+    double* ripple[kPathCount];
+    std::uint8_t* lowIfCode[2];
+    std::uint8_t* rxWblpfCode[2];
+    std::uint8_t* txWblpfCode[2];
+    std::uint8_t* hb34[2];
+    std::uint8_t* hb56[2];
+    std::int8_t* status;
+};
+
+// The one-channel entries have no channel B outputs.
+MimoOutputs singleOutputs(std::uint8_t* rxRow, std::uint8_t* txRow, double* rxRipple, double* txRipple,
+                          std::uint8_t* lowIfCode, std::uint8_t* rxWblpfCode, std::uint8_t* txWblpfCode,
+                          std::uint8_t* hb34, std::uint8_t* hb56, std::int8_t* status)
+{
+    return {{rxRow, nullptr},          {txRow, nullptr}, {rxRipple, txRipple, nullptr, nullptr},
+            {lowIfCode, nullptr},      {rxWblpfCode, nullptr}, {txWblpfCode, nullptr},
+            {hb34, nullptr},           {hb56, nullptr}, status};
+}
+
+// Ripples, codes (from the selectors as passed, not the working copies), rows
+// and status. Both channels take their lead bytes from channel A.
+void writeOutputs(const Clocking& c, const MimoSearchResult& out, std::uint8_t isResponseIgnored,
+                  const ChannelSelectors sel[2], const MimoOutputs& o)
+{
+    for (int p = 0; p < kPathCount; ++p) put(o.ripple[p], out.ripple[p]);
+    for (int ch = 0; ch < 2; ++ch)
+        writeCodes(channelCodes(out, ch, sel[ch].lowIfMode, sel[ch].rxWblpf, sel[ch].txWblpf), o.lowIfCode[ch],
+                   o.rxWblpfCode[ch], o.txWblpfCode[ch], o.hb34[ch], o.hb56[ch]);
+    const bool fill = rowsFilled(isResponseIgnored, out.status);
+    for (int ch = 0; ch < 2; ++ch) {
+        writeRow(o.rxRow[ch], fill, c.rx.leadFactor1, c.rx.leadFactor2, out.paths.chain[2 * ch]);
+        writeRow(o.txRow[ch], fill, c.tx.leadFactor1, c.tx.leadFactor2, out.paths.chain[2 * ch + 1]);
+    }
+    put(o.status, toI8(out.status));
+}
+
+// A record's 64-bit rate or window bound that does not fit the search's 32
+// bits is refused before any search: no usable combination, nothing printed.
+bool fits32(std::uint64_t v) { return v <= UINT32_MAX; }
+
+void writeRefused(const ChannelSelectors sel[2], const MimoOutputs& o)
+{
+    Clocking c;
+    MimoSearchResult out;
+    noCombination(out);
+    writeOutputs(c, out, 0, sel, o);
 }
 
 }  // namespace
@@ -220,25 +282,18 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
         for (double& f : out.paths.chain[p]) f = 0.0;
         for (std::int8_t& k : out.paths.codes[p]) k = 0;
     }
-    put(rxRippleA, out.ripple[kRx1]);
-    put(txRippleA, out.ripple[kTx1]);
-    put(rxRippleB, out.ripple[kRx2]);
-    put(txRippleB, out.ripple[kTx2]);
-
-    // Codes from the selectors as passed, not the working copies.
-    writeCodes(channelCodes(out, 0, lowIfModeA, rxWblpfSelectA, txWblpfSelectA), lowIfCodeA, rxWblpfCodeA,
-               txWblpfCodeA, hb34A, hb56A);
-    writeCodes(channelCodes(out, 1, lowIfModeB, rxWblpfSelectB, txWblpfSelectB), lowIfCodeB, rxWblpfCodeB,
-               txWblpfCodeB, hb34B, hb56B);
-    const double (*chain)[kChainStages] = out.paths.chain;
-
-    // Both channels take their lead bytes from channel A.
-    const bool fill = rowsFilled(isResponseIgnored, out.status);
-    writeRow(rxRowA, fill, c.rx.leadFactor1, c.rx.leadFactor2, chain[kRx1]);
-    writeRow(rxRowB, fill, c.rx.leadFactor1, c.rx.leadFactor2, chain[kRx2]);
-    writeRow(txRowA, fill, c.tx.leadFactor1, c.tx.leadFactor2, chain[kTx1]);
-    writeRow(txRowB, fill, c.tx.leadFactor1, c.tx.leadFactor2, chain[kTx2]);
-    put(status, toI8(out.status));
+    const ChannelSelectors sel[2] = {{lowIfModeA, rxWblpfSelectA, txWblpfSelectA},
+                                     {lowIfModeB, rxWblpfSelectB, txWblpfSelectB}};
+    const MimoOutputs o{{rxRowA, rxRowB},
+                        {txRowA, txRowB},
+                        {rxRippleA, txRippleA, rxRippleB, txRippleB},
+                        {lowIfCodeA, lowIfCodeB},
+                        {rxWblpfCodeA, rxWblpfCodeB},
+                        {txWblpfCodeA, txWblpfCodeB},
+                        {hb34A, hb34B},
+                        {hb56A, hb56B},
+                        status};
+    writeOutputs(c, out, isResponseIgnored, sel, o);
 }
 
 TALVIK_API void selvo_arb_clocks_rxtx(
@@ -275,17 +330,11 @@ TALVIK_API void selvo_arb_clocks_rxtx(
 
     MimoSearchResult out;
     runSearch(c, in, out);
-
-    put(rxRipple, out.ripple[kRx1]);
-    put(txRipple, out.ripple[kTx1]);
-    writeCodes(channelCodes(out, 0, lowIfMode, rxWblpfSelect, txWblpfSelect), lowIfCode, rxWblpfCode, txWblpfCode,
-               hb34, hb56);
-    const double (*chain)[kChainStages] = out.paths.chain;
-
-    const bool fill = rowsFilled(isResponseIgnored, out.status);
-    writeRow(rxRow, fill, c.rx.leadFactor1, c.rx.leadFactor2, chain[kRx1]);
-    writeRow(txRow, fill, c.tx.leadFactor1, c.tx.leadFactor2, chain[kTx1]);
-    put(status, toI8(out.status));
+    const ChannelSelectors sel[2] = {{lowIfMode, rxWblpfSelect, txWblpfSelect},
+                                     {lowIfMode, rxWblpfSelect, txWblpfSelect}};
+    writeOutputs(c, out, isResponseIgnored, sel,
+                 singleOutputs(rxRow, txRow, rxRipple, txRipple, lowIfCode, rxWblpfCode, txWblpfCode, hb34, hb56,
+                               status));
 }
 
 TALVIK_API int8_t selvo_determine_clocks_rxtx(
@@ -303,6 +352,26 @@ TALVIK_API int8_t selvo_determine_clocks_rxtx(
     double ripple[kPathCount];
     uint8_t lowIfCode[2];
     int8_t status = 0;
+    const bool inRange = fits32(criteria->minSystemClock) && fits32(criteria->maxSystemClock) &&
+                         (a->rxEnabled == 0 || fits32(a->rxSamplingRate_Hz)) &&
+                         (a->txEnabled == 0 || fits32(a->txSamplingRate_Hz)) &&
+                         (b->rxEnabled == 0 || fits32(b->rxSamplingRate_Hz)) &&
+                         (b->txEnabled == 0 || fits32(b->txSamplingRate_Hz));
+    if (!inRange) {
+        const ChannelSelectors sel[2] = {{a->rxLifVlif, a->rxHb22Wblpf, a->txHb22Wblpf},
+                                         {b->rxLifVlif, b->rxHb22Wblpf, b->txHb22Wblpf}};
+        writeRefused(sel, MimoOutputs{{rxRowA, rxRowB},
+                                      {txRowA, txRowB},
+                                      {rxRippleA, txRippleA, rxRippleB, txRippleB},
+                                      {&lowIfCode[0], &lowIfCode[1]},
+                                      {rxWblpfA, rxWblpfB},
+                                      {txWblpfA, txWblpfB},
+                                      {hb34A, hb34B},
+                                      {hb56A, hb56B},
+                                      &status});
+        filterdesignerTerminate();
+        return status;
+    }
     selvo_arb_clocks_rxtx_mimo(
         k.minSystemClock, k.maxSystemClock, a->rxFixedFrequency_Hz, a->txFixedFrequency_Hz,
         b->rxFixedFrequency_Hz, b->txFixedFrequency_Hz, k.targetRipple, a->rxBandwidth_Hz,
@@ -335,6 +404,15 @@ TALVIK_API int8_t selvo_determine_clocks_rxtx_single_chan(
     double rippleTx = 0.0;
     uint8_t lowIfCode = 0;
     int8_t status = 0;
+    if (!fits32(criteria->minSystemClock) || !fits32(criteria->maxSystemClock) || !fits32(ch->rxSamplingRate_Hz) ||
+        !fits32(ch->txSamplingRate_Hz)) {
+        const ChannelSelectors sel[2] = {{ch->rxLifVlif, ch->rxHb22Wblpf, ch->txHb22Wblpf},
+                                         {ch->rxLifVlif, ch->rxHb22Wblpf, ch->txHb22Wblpf}};
+        writeRefused(sel, singleOutputs(rxRow, txRow, rxRipple, txRipple, &lowIfCode, rxWblpf, txWblpf, hb34, hb56,
+                                        &status));
+        filterdesignerTerminate();
+        return status;
+    }
     selvo_arb_clocks_rxtx(k.minSystemClock, k.maxSystemClock, ch->rxFixedFrequency_Hz,
                           ch->txFixedFrequency_Hz, ch->rxBandwidth_Hz, ch->txBandwidth_Hz, k.targetRipple,
                           static_cast<uint32_t>(ch->rxSamplingRate_Hz),

@@ -27,6 +27,7 @@ struct SingleSettings {
     std::uint8_t searchMode, isBifurcated;
     double targetRipple;
     std::uint8_t wblpfSelect, isRscicSearchFirst, isDebug, skipStock, sweep, forcedFrontRatio;
+    bool rateInRange;  // false: the record's 64-bit rate does not fit the search
 };
 
 void setUpSingle(Clocking& c, ClockingHalf& h, const SingleSettings& s)
@@ -52,7 +53,10 @@ void setUpSingle(Clocking& c, ClockingHalf& h, const SingleSettings& s)
 }
 
 // Inputs no search can serve: they end like a search that accepted nothing.
-bool servable(const SingleSettings& s) { return s.rate != 0 && s.bandwidth != 0 && !std::isnan(s.targetRipple); }
+bool servable(const SingleSettings& s)
+{
+    return s.rateInRange && s.rate != 0 && s.bandwidth != 0 && !std::isnan(s.targetRipple);
+}
 
 void writeSingleRow(std::uint8_t* row, bool fill, const SingleSearchResult& r, bool transmit)
 {
@@ -101,7 +105,8 @@ void runSingle(Direction dir, const SingleSettings& s, std::uint8_t sincMuxOrInt
     put(bandwidthFound, toU32(r.bandwidth));
     put(hb34, static_cast<std::uint8_t>(halfBandFromOptionCode(r.codes[1], lowIfOrSinc2, 3, 4)));
     put(hb56, static_cast<std::uint8_t>(halfBandFromOptionCode(r.codes[2], lowIfOrSinc2, 5, 6)));
-    const bool pass = meetsTarget(r.ripple, s.targetRipple);
+    // The no-chain ripple passes a target of 1e6 or more: only an accepted chain succeeds.
+    const bool pass = r.accepted && meetsTarget(r.ripple, s.targetRipple);
     writeSingleRow(row, pass, r, dir == Direction::Transmit);
     put<std::int8_t>(status, pass ? 0 : -1);
 }
@@ -123,7 +128,7 @@ TALVIK_API void selvo_arb_clocks_rx(uint32_t rxReferenceFrequency, uint32_t rxBa
 {
     const SingleSettings s{rxReferenceFrequency, rxBandwidth, rxSamplingRate, searchMode, isRxSearchBifurcated,
                            targetRipple, rxWblpfSelect, isRscicSearchFirst, isDebug, skipStockLookup,
-                           isBandwidthSweep, forcedFrontRatio};
+                           isBandwidthSweep, forcedFrontRatio, true};
     runSingle(Direction::Receive, s, sincMux, lowIfMode, 0, row, hb34, hb56, ripple, bandwidthFound, status);
 }
 
@@ -136,7 +141,7 @@ TALVIK_API void selvo_arb_clocks_tx(uint32_t txReferenceFrequency, uint32_t txBa
 {
     const SingleSettings s{txReferenceFrequency, txBandwidth, txSamplingRate, searchMode, isTxSearchBifurcated,
                            targetRipple, txWblpfSelect, isRscicSearchFirst, isDebug, skipStockLookup,
-                           isBandwidthSweep, forcedFrontRatio};
+                           isBandwidthSweep, forcedFrontRatio, true};
     runSingle(Direction::Transmit, s, int3sinc3, sinc2, isDirectFmFsk, row, nullptr, nullptr, ripple,
               bandwidthFound, status);
 }
@@ -145,37 +150,38 @@ TALVIK_API void selvo_arb_clocks_tx(uint32_t txReferenceFrequency, uint32_t txBa
 
 namespace {
 
-int8_t determineRx(const ChannelClockConfig* ch, const selvo_design_criteria* criteria, uint8_t row[16],
-                   double* ripple, uint8_t* hb34, uint8_t* hb56, uint32_t* bandwidthFound, bool search,
-                   uint8_t forcedFrontRatio)
-{
-    if (!ch || !criteria) return -5;
-    const Criteria k = readCriteria(criteria);
-    filterdesignerInitialize();
-    uint32_t discarded = 0;
-    int8_t status = 0;
-    selvo_arb_clocks_rx(ch->rxFixedFrequency_Hz, ch->rxBandwidth_Hz, static_cast<uint32_t>(ch->rxSamplingRate_Hz),
-                        ch->rxSincMux, k.searchMode, k.isRxSearchBifurcated, k.targetRipple, ch->rxLifVlif,
-                        ch->rxHb22Wblpf, k.isRscicSearchFirst, k.isDebug, search ? 1 : 0, search ? 1 : 0,
-                        search ? forcedFrontRatio : 0, row, hb34, hb56, ripple,
-                        search ? bandwidthFound : &discarded, &status);
-    filterdesignerTerminate();
-    return status;
-}
+// A record's 64-bit rate is searched only when it fits the flat form's 32 bits.
+bool fits32(uint64_t v) { return v <= UINT32_MAX; }
 
-int8_t determineTx(const ChannelClockConfig* ch, const selvo_design_criteria* criteria, uint8_t row[16],
-                   double* ripple, uint32_t* bandwidthFound, bool search, uint8_t forcedFrontRatio)
+// The record forms: one direction's fields of the record, through the flat search.
+int8_t determine(Direction dir, const ChannelClockConfig* ch, const selvo_design_criteria* criteria,
+                 uint8_t row[16], double* ripple, uint8_t* hb34, uint8_t* hb56, uint32_t* bandwidthFound,
+                 bool search, uint8_t forcedFrontRatio)
 {
     if (!ch || !criteria) return -5;
     const Criteria k = readCriteria(criteria);
     filterdesignerInitialize();
+    const bool rx = dir == Direction::Receive;
+    const uint64_t rate = rx ? ch->rxSamplingRate_Hz : ch->txSamplingRate_Hz;
+    const uint8_t on = search ? 1 : 0;
+    const SingleSettings s{rx ? ch->rxFixedFrequency_Hz : ch->txFixedFrequency_Hz,
+                           rx ? ch->rxBandwidth_Hz : ch->txBandwidth_Hz,
+                           static_cast<uint32_t>(rate),
+                           k.searchMode,
+                           rx ? k.isRxSearchBifurcated : k.isTxSearchBifurcated,
+                           k.targetRipple,
+                           rx ? ch->rxHb22Wblpf : ch->txHb22Wblpf,
+                           k.isRscicSearchFirst,
+                           k.isDebug,
+                           on,
+                           on,
+                           search ? forcedFrontRatio : uint8_t{0},
+                           fits32(rate)};
     uint32_t discarded = 0;
     int8_t status = 0;
-    selvo_arb_clocks_tx(ch->txFixedFrequency_Hz, ch->txBandwidth_Hz, static_cast<uint32_t>(ch->txSamplingRate_Hz),
-                        ch->txInt3Sinc3, ch->txSinc2, ch->txIsDirectFmFsk, k.targetRipple, k.searchMode,
-                        k.isTxSearchBifurcated, ch->txHb22Wblpf, k.isRscicSearchFirst, k.isDebug, search ? 1 : 0,
-                        search ? 1 : 0, search ? forcedFrontRatio : 0, row, ripple,
-                        search ? bandwidthFound : &discarded, &status);
+    runSingle(dir, s, rx ? ch->rxSincMux : ch->txInt3Sinc3, rx ? ch->rxLifVlif : ch->txSinc2,
+              rx ? uint8_t{0} : ch->txIsDirectFmFsk, row, hb34, hb56, ripple, search ? bandwidthFound : &discarded,
+              &status);
     filterdesignerTerminate();
     return status;
 }
@@ -187,7 +193,7 @@ extern "C" {
 TALVIK_API int8_t selvo_determine_clocks_rx(const ChannelClockConfig* channel, const selvo_design_criteria* criteria,
                                             uint8_t row[16], double* ripple, uint8_t* hb34, uint8_t* hb56)
 {
-    return determineRx(channel, criteria, row, ripple, hb34, hb56, nullptr, false, 0);
+    return determine(Direction::Receive, channel, criteria, row, ripple, hb34, hb56, nullptr, false, 0);
 }
 
 TALVIK_API int8_t selvo_determine_clocks_rx_search(const ChannelClockConfig* channel,
@@ -195,20 +201,22 @@ TALVIK_API int8_t selvo_determine_clocks_rx_search(const ChannelClockConfig* cha
                                                    double* ripple, uint8_t* hb34, uint8_t* hb56,
                                                    uint32_t* bandwidthFound, uint8_t forcedFrontRatio)
 {
-    return determineRx(channel, criteria, row, ripple, hb34, hb56, bandwidthFound, true, forcedFrontRatio);
+    return determine(Direction::Receive, channel, criteria, row, ripple, hb34, hb56, bandwidthFound, true,
+                     forcedFrontRatio);
 }
 
 TALVIK_API int8_t selvo_determine_clocks_tx(const ChannelClockConfig* channel, const selvo_design_criteria* criteria,
                                             uint8_t row[16], double* ripple)
 {
-    return determineTx(channel, criteria, row, ripple, nullptr, false, 0);
+    return determine(Direction::Transmit, channel, criteria, row, ripple, nullptr, nullptr, nullptr, false, 0);
 }
 
 TALVIK_API int8_t selvo_determine_clocks_tx_search(const ChannelClockConfig* channel,
                                                    const selvo_design_criteria* criteria, uint8_t row[16],
                                                    double* ripple, uint32_t* bandwidthFound, uint8_t forcedFrontRatio)
 {
-    return determineTx(channel, criteria, row, ripple, bandwidthFound, true, forcedFrontRatio);
+    return determine(Direction::Transmit, channel, criteria, row, ripple, nullptr, nullptr, bandwidthFound, true,
+                     forcedFrontRatio);
 }
 
 }  // extern "C"

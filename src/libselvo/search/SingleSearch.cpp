@@ -38,11 +38,13 @@ bool stockLookup(Clocking& c, Direction dir, bool isDirectFmFsk, double rate, do
             StockRxRecord r;
             if (StockProfiles_MapDecimation(variant, d, fraction, r) != 0.0) continue;
             StockProfiles_MapStructToVector(r, out.chain, out.codes);
+            out.accepted = true;
             debugLine(c, "Pre-existing profile found (RX)");
         } else {
             StockTxRecord r;
             if (StockProfiles_MapInterpolation(variant, d, fraction, isDirectFmFsk ? 1 : 0, r) != 0.0) continue;
             StockProfiles_MapStructToVector(r, out.chain, out.codes);
+            out.accepted = true;
             debugLine(c, "Pre-existing profile found (TX)");
         }
         return true;
@@ -102,6 +104,7 @@ void candidateSearch(Clocking& c, Direction dir, ChainScorer& scorer, double rat
                 break;
             }
             out.ripple = best.bestRipple;
+            out.accepted = true;
             for (int s = 0; s < kChainStages; ++s) {
                 out.chain[s] = best.bestChain[s];
                 out.codes[s] = best.bestCodes[s];
@@ -116,6 +119,7 @@ void candidateSearch(Clocking& c, Direction dir, ChainScorer& scorer, double rat
             }
             sweep = out;
             out.ripple = kSearchNoRipple;
+            out.accepted = false;
             out.bandwidth = bandwidths[sweepIndex];
             if (c.isDebug) {
                 std::printf("Valid BW: %d\n", toI32(out.bandwidth));
@@ -131,6 +135,7 @@ void candidateSearch(Clocking& c, Direction dir, ChainScorer& scorer, double rat
 
     if (c.isBandwidthSweep) {
         out.ripple = sweep.ripple;
+        out.accepted = sweep.accepted;
         for (int s = 0; s < kChainStages; ++s) {
             out.chain[s] = sweep.chain[s];
             out.codes[s] = sweep.codes[s];

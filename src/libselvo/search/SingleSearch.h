@@ -22,6 +22,7 @@ struct SingleSearchResult {
     double ripple = kStockRipple;   // -2 stock, 1000000 nothing accepted
     std::int8_t codes[kChainStages] = {};
     double bandwidth = 0.0;         // requested, or the widest sweep point met (-1 none)
+    bool accepted = false;          // a stock row settled it or a chain was recorded
 };
 
 void Clocking_CalculateRxClocks(Clocking& c, ChainScorer& scorer, double rate, double bandwidth,

@@ -54,6 +54,14 @@ const StockRow* findRow(std::int32_t ratio, bool directFmFsk)
 
 double flag(int factor) { return (factor == 2 || factor == 3) ? 1.0 : 0.0; }
 
+// A row carries a request only up to its stored fraction of the rate; a row
+// without one up to the rate itself, since no chain carries more bandwidth
+// than its complex sampling rate. NaN and infinite fractions (rate 0) fail.
+bool carries(bool limited, double storedFraction, double requestedFraction)
+{
+    return requestedFraction <= (limited ? storedFraction : 1.0);
+}
+
 void fillPlaceholders(double* fields, int n)
 {
     for (int i = 0; i < n; ++i) fields[i] = -1.0;
@@ -211,7 +219,7 @@ double StockProfiles_MapDecimation(double stockVariant, double ratio, double req
     r.decBy2Blk43En = flag(f[13]);
     r.decBy3Blk45En = flag(f[14]);
     r.decBy2Blk47En = flag(f[15]);
-    if (row->rxLimited && requestedFraction > row->rxFraction) return -1.0;
+    if (!carries(row->rxLimited, row->rxFraction, requestedFraction)) return -1.0;
     return 0.0;
 }
 
@@ -253,7 +261,8 @@ double StockProfiles_MapInterpolation(double stockVariant, double ratio, double 
     r.interpBy2Blk36En = flag(f[2]);
     r.interpBy2Blk38En = flag(f[1]);
     r.interpBy3Blk40En = flag(f[0]);
-    if (row->txLimited && requestedFraction > row->txFraction) return -1.0;
+    // An FM/FSK signal's RF bandwidth is not bound by its sampling rate.
+    if (!row->isDirectFmFsk && !carries(row->txLimited, row->txFraction, requestedFraction)) return -1.0;
     return 0.0;
 }
 

@@ -377,3 +377,73 @@ TEST(FlatTwoChannel, SelectorCodesFromTheSelectorsAsPassed)
     EXPECT_EQ(ripple[2], 1000000.0);
     EXPECT_EQ(ripple[3], 1000000.0);
 }
+
+TEST(DetermineClocks, SixtyFourBitValuesAreRefusedNotNarrowed)
+{
+    // Each value's low 32 bits alone make a stock request (61.44 MHz in
+    // 160-200 MHz); the whole value is no rate or bound the search can take.
+    const uint64_t wrap = uint64_t{1} << 32;
+    selvo_design_criteria debug = defaultCriteria();
+    debug.isDebug = true;
+    struct Case {
+        const char* name;
+        uint64_t rxRate, txRate, minClock, maxClock;
+    };
+    const Case cases[] = {
+        {"receive rate", wrap + 61440000, 61440000, 160000000, 200000000},
+        {"transmit rate", 61440000, wrap + 61440000, 160000000, 200000000},
+        {"window", 61440000, 61440000, 4454967296, 4494967296},
+        {"maximum clock", 61440000, 61440000, 160000000, 8789934592},
+        {"rate of exactly 2^32", wrap, 61440000, 160000000, 200000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelClockConfig a = channel(true, true, 0, 40000000, 0, 40000000);
+        a.rxSamplingRate_Hz = c.rxRate;
+        a.txSamplingRate_Hz = c.txRate;
+        selvo_design_criteria k = debug;
+        k.minSystemClock = c.minClock;
+        k.maxSystemClock = c.maxClock;
+        testing::internal::CaptureStdout();
+        const Outputs o = determine(a, kOff, k);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(o.status, -2);
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(row(o.rx[ch]), Bytes(18, 0));
+            EXPECT_EQ(row(o.tx[ch]), Bytes(18, 0));
+            EXPECT_EQ(o.hb34[ch], 1);
+            EXPECT_EQ(o.hb56[ch], 1);
+            EXPECT_EQ(o.rxW[ch], 0);
+            EXPECT_EQ(o.txW[ch], 0);
+        }
+        for (double r : o.ripple) EXPECT_EQ(r, 1000000.0);
+
+        uint8_t rx[18], tx[18], hb34 = 0, hb56 = 0, rxW = 9, txW = 9;
+        double rxRipple = 0, txRipple = 0;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(selvo_determine_clocks_rxtx_single_chan(&a, &k, rx, tx, &rxRipple, &txRipple, &hb34, &hb56, &rxW,
+                                                          &txW),
+                  -2);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(row(rx), Bytes(18, 0));
+        EXPECT_EQ(row(tx), Bytes(18, 0));
+        EXPECT_EQ(rxRipple, 1000000.0);
+        EXPECT_EQ(txRipple, 1000000.0);
+        EXPECT_EQ(hb34, 1);
+        EXPECT_EQ(hb56, 1);
+    }
+}
+
+TEST(DetermineClocks, DisabledPathRateIsNotExamined)
+{
+    // Transmit off: its rate, however large, changes no byte.
+    ChannelClockConfig a = channel(true, false, 61440000, 40000000, 0, 0);
+    const Outputs off = determine(a, kOff, defaultCriteria());
+    EXPECT_EQ(off.status, 0);
+    EXPECT_EQ(row(off.rx[0]), lead(4, 2, kRatio3));
+    a.txSamplingRate_Hz = (uint64_t{1} << 40) + 61440000;
+    EXPECT_TRUE(determine(a, kOff, defaultCriteria()) == off);
+    ChannelClockConfig b = kOff;
+    b.rxSamplingRate_Hz = uint64_t{1} << 63;
+    EXPECT_TRUE(determine(a, b, defaultCriteria()) == off);
+}

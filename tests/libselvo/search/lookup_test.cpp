@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -137,7 +138,10 @@ TEST(StockMaps, DecimationRowsAndBandwidthTest)
         {3, 125.0 / 192, 80, 0, kRatio3},                 // equal fraction passes
         {3, std::nextafter(125.0 / 192, 1.0), 80, -1, kRatio3},  // record stays filled
         {3.9, 0.1, 80, 0, kRatio3},                       // ratio truncated
-        {192, 5.0, 80, 0, kRatio192},                     // carries any bandwidth
+        {192, 1.0, 80, 0, kRatio192},                     // no stored fraction: up to the rate
+        {192, std::nextafter(1.0, 2.0), 80, -1, kRatio192},
+        {192, std::nan(""), 80, -1, kRatio192},           // bandwidth over a rate of 0
+        {3, std::nan(""), 80, -1, kRatio3},
         {16, 0.0, 80, -1, {}},
         {1920, 0.0, 80, -1, {}},
         {5, 0.0, 80, -1, {}},
@@ -199,11 +203,15 @@ TEST(StockMaps, InterpolationRowsAndDirectFmFsk)
     };
     const Chain ratio1920 = {1, 2, 2, 1, 1, 1, 1, 1, 10, 2, 2, 2, 2, 1, 3, 1};
     const Chain ratio640 = {1, 2, 2, 1, 1, 1, 1, 1, 10, 2, 2, 2, 1, 1, 1, 2};
+    const Chain ratio16 = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 2};
     const Case cases[] = {
         {1920, 9.0, 1, 0, kFmFsk, 0.0},     // no bandwidth test
-        {1920, 9.0, 0, 0, ratio1920, -1.0}, // the ordinary row
+        {1920, 1.0, 0, 0, ratio1920, -1.0}, // the ordinary row, up to the rate
+        {1920, 9.0, 0, -1, ratio1920, -1.0},
         {1920.5, 0.0, 1, 0, ratio1920, -1.0},  // FM/FSK row only at exactly 1920
-        {16, 9.0, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 2}, -1.0},
+        {16, 1.0, 0, 0, ratio16, -1.0},
+        {16, 9.0, 0, -1, ratio16, -1.0},
+        {16, std::numeric_limits<double>::infinity(), 0, -1, ratio16, -1.0},
         {640, 25.0 / 72, 0, 0, ratio640, -1.0},
         {640, 25.0 / 48, 0, -1, ratio640, -1.0},  // receive fraction is larger
         {5, 0.0, 0, -1, {}, -1.0},
@@ -254,9 +262,12 @@ TEST(StockLookup, Cases)
         {"transmit alone, direct FM/FSK at 96 kHz", {0, 1, 0, 0},
          {{0, 96000, 0, 0}, {0, 50000, 0, 0}}, {1, 0}, 0,
          {kZero, kFmFsk, kZero, kZero}},
-        {"receive alone at 960 kHz takes ratio 192 whatever the bandwidth", {1, 0, 0, 0},
-         {{960000, 0, 0, 0}, {5000000, 0, 0, 0}}, {0, 0}, 0,
+        {"receive alone at 960 kHz takes ratio 192 up to the rate", {1, 0, 0, 0},
+         {{960000, 0, 0, 0}, {960000, 0, 0, 0}}, {0, 0}, 0,
          {kRatio192, kZero, kZero, kZero}},
+        {"no row carries more bandwidth than the rate", {1, 0, 0, 0},
+         {{960000, 0, 0, 0}, {960001, 0, 0, 0}}, {0, 0}, -2,
+         {kZero, kZero, kZero, kZero}},
         {"channel 2 at a rate that does not divide the clock", {1, 1, 1, 0},
          {{61440000, 61440000, 1000000, 0}, {40000000, 40000000, 500000, 0}}, {0, 0}, -4,
          {kZero, kZero, kZero, kZero}},
@@ -281,6 +292,16 @@ TEST(StockLookup, Cases)
             EXPECT_EQ(codesOf(out.codes[p]), k.chain[p]) << "path " << p;
         }
     }
+    // A rate of 0 puts every clock at 0 Hz, inside a window from 0; no row carries it.
+    Clocking c = makeObject(true, true, false, false);
+    c.minSystemClock = 0.0;
+    const Paths zero = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+    PathChains out;
+    double status = 99;
+    const std::uint8_t fm[2] = {0, 0};
+    Clocking_LookupStockClocks(c, fm, zero.rate, zero.bw, rxW, txW, out, status);
+    EXPECT_EQ(status, -2);
+    EXPECT_EQ(chainOf(out.chain[kRx1]), kZero);
 }
 
 TEST(StockLookup, VariantFollowsTheWidebandSelector)

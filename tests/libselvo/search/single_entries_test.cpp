@@ -139,3 +139,86 @@ TEST(SingleDirectionEntries, ForcedFrontRatioReachesTheSearch)
         EXPECT_EQ(r.bandwidthFound, 0u);
     }
 }
+
+TEST(SingleDirectionEntries, SuccessOnlyWithAnAcceptedChain)
+{
+    // The no-chain ripple 1000000.0 is not a chain: a target at or above it,
+    // or +Inf, must not turn "nothing accepted" into a success.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        uint64_t rate;
+        uint32_t bandwidth;
+        bool served;  // a stock profile answers (non-sweep entries)
+    } requests[] = {
+        {"stock request", 61440000, 40000000, true},
+        {"rate 0", 0, 5000000, false},
+        {"bandwidth 0", 7680000, 0, false},
+        {"no in-window divider", 66700000, 20000000, false},
+        {"rate 2^32 + 61.44 MHz", (uint64_t{1} << 32) + 61440000, 40000000, false},
+    };
+    for (const auto& q : requests) {
+        for (double target : {0.2, 1e6, 1e6 + 1, inf, nan}) {
+            // As a caller fills it: everything zero but the bifurcation and the target.
+            selvo_design_criteria k;
+            std::memset(&k, 0, sizeof k);
+            k.isRxSearchBifurcated = true;
+            k.isTxSearchBifurcated = true;
+            k.targetRipple = target;
+            ChannelClockConfig ch = channel(0, q.bandwidth);
+            ch.rxSamplingRate_Hz = q.rate;
+            ch.txSamplingRate_Hz = q.rate;
+            const std::string what = std::string(q.name) + ", target " + std::to_string(target);
+            const bool pass = q.served && !std::isnan(target);
+            for (Entry e : {Entry::Rx, Entry::Tx}) {
+                const Result r = run(e, ch, k);
+                EXPECT_EQ(r.status, pass ? 0 : -1) << what;
+                EXPECT_EQ(r.ripple, pass ? -2.0 : 1000000.0) << what;
+                if (pass) EXPECT_NE(r.row, kZero) << what;
+                else EXPECT_EQ(r.row, kZero) << what;
+            }
+            // The minimise mode's sweep never meets a point.
+            k.searchMode = 2;
+            const Result r = run(Entry::RxSearch, ch, k);
+            EXPECT_EQ(r.status, -1) << what;
+            EXPECT_EQ(r.row, kZero) << what;
+            EXPECT_EQ(r.ripple, 1000000.0) << what;
+            EXPECT_EQ(r.bandwidthFound, 0u) << what;
+        }
+    }
+}
+
+TEST(SingleDirectionEntries, StockRowsCarryNoMoreThanTheRate)
+{
+    // The rows without a stored fraction (16, 192, 1920) once carried any
+    // bandwidth, and a sweep behind the stock lookup then reported the request
+    // as found. Bounded by the rate, the requests go on to the model.
+    const struct {
+        bool transmit;
+        uint32_t rate, bandwidth;
+    } cases[] = {
+        {true, 937500, 3750000},
+        {false, 960000, 4000000000u},
+        {true, 100000, 100000000},
+    };
+    for (const auto& k : cases) {
+        uint8_t row[16], hb34, hb56;
+        double ripple = 0;
+        uint32_t found = 0;
+        int8_t status = 99;
+        if (k.transmit)
+            selvo_arb_clocks_tx(100000000, k.bandwidth, k.rate, 2, 0, 0, 0.2, 1, 1, 2, 1, 0, 0, 1, 0, row, &ripple,
+                                &found, &status);
+        else
+            selvo_arb_clocks_rx(100000000, k.bandwidth, k.rate, 6, 1, 1, 0.2, 0, 2, 1, 0, 0, 1, 0, row, &hb34, &hb56,
+                                &ripple, &found, &status);
+        EXPECT_NE(ripple, -2.0) << k.rate;
+        EXPECT_LE(found, k.rate) << k.rate;
+    }
+    // Up to the rate itself the row still answers.
+    const Result r = run(Entry::Rx, channel(960000, 960000), singleCriteria(1));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.ripple, -2.0);
+    EXPECT_EQ(r.row, chain({3, 1, 1, 2, 2, 2, 2, 2, 1, 1, 1, 1, 2}));
+}
