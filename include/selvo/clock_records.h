@@ -18,8 +18,8 @@ typedef struct selvo_design_criteria {
     uint8_t searchMode;          /* 0 max bandwidth, 1 target ripple, 2 min ripple */
     bool isRxSearchBifurcated;
     bool isTxSearchBifurcated;
-    uint64_t minSystemClock;     /* Hz */
-    uint64_t maxSystemClock;     /* Hz */
+    uint64_t minSystemClock;     /* Hz, below 2^32 (larger is refused) */
+    uint64_t maxSystemClock;     /* Hz, below 2^32 (larger is refused) */
     double targetRipple;         /* dB */
     bool isRscicSearchFirst;
     bool isDebug;
@@ -36,8 +36,8 @@ typedef struct ChannelClockConfig {
     uint32_t txFixedFrequency_Hz;
     uint32_t rxBandwidth_Hz;
     uint32_t txBandwidth_Hz;
-    uint64_t rxSamplingRate_Hz;
-    uint64_t txSamplingRate_Hz;
+    uint64_t rxSamplingRate_Hz;  /* below 2^32 when enabled (larger is refused) */
+    uint64_t txSamplingRate_Hz;  /* below 2^32 when enabled (larger is refused) */
     uint8_t rxSincMux;
     uint8_t rxHb012;
     uint8_t txInt3Sinc3;

@@ -11,7 +11,17 @@
  * lookup, -6 unsupported full search, -7 unknown predefined configuration.
  *
  * Not reentrant: use the library from one thread at a time. A NULL output
- * place is skipped; NULL records or criteria return -5 with nothing written. */
+ * place is skipped; NULL records or criteria return -5 with nothing written.
+ *
+ * The record forms take 64-bit sampling rates and clock bounds, the flat forms
+ * 32-bit ones: a record's rate of a path in use, or (two-channel entries) a
+ * window bound, of 2^32 Hz or more is refused before any search, never cut to
+ * its low 32 bits. A disabled path's rate is not examined.
+ *
+ * A stock profile carries a request only when bandwidth / rate is a number
+ * not above the profile's stored fraction, or not above 1 for the profiles
+ * without one, so a rate of 0 is carried by none; the direct FM/FSK transmit
+ * profile has no bandwidth test. */
 
 #include <stdint.h>
 
@@ -67,9 +77,13 @@ TALVIK_API int8_t selvo_determine_clocks_rxtx(
     double *rxRippleA, double *txRippleA, double *rxRippleB, double *txRippleB,
     uint8_t *hb34A, uint8_t *hb56A, uint8_t *hb34B, uint8_t *hb56B,
     uint8_t *rxWblpfA, uint8_t *rxWblpfB, uint8_t *txWblpfA, uint8_t *txWblpfB);
+/* A refused 64-bit value (see the top of this header) gives -2 with all four
+ * rows zero, the four ripples 1000000.0 and the codes of zero rows (hb34 and
+ * hb56 1, wideband codes 0); nothing is printed. */
 
 /* Receive and transmit of one channel through the same search (the modelled
- * road included); the enable flags are not read. */
+ * road included); the enable flags are not read, so both rates are examined
+ * against 2^32 Hz, with the outputs of selvo_determine_clocks_rxtx's refusal. */
 TALVIK_API int8_t selvo_determine_clocks_rxtx_single_chan(
     const ChannelClockConfig *channel, const selvo_design_criteria *criteria,
     uint8_t rxRow[18], uint8_t txRow[18], double *rxRipple, double *txRipple,
@@ -125,9 +139,12 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
  * model's, not that of the profile's compensation filters.
  *
  * ripple: -2.0 when a stock profile settled the search, 1000000.0 when no
- * chain was accepted. Status: 0 when the ripple is a number not above the
- * criteria's target ripple (the row then holds the 16 stage factors), else -1
- * with a zero row. Bad input (rate 0, bandwidth 0, NaN target) and any
+ * chain was accepted. Status: 0 only when a stock profile settled the search
+ * or a chain was accepted, with a ripple that is a number not above the
+ * criteria's target ripple (the row then holds the 16 stage factors); else -1
+ * with a zero row. No chain is -1 whatever the target: 1000000.0 is no
+ * ripple, so a target of 1e6 or more, or +Inf, does not pass it. Bad input
+ * (rate 0, bandwidth 0, NaN target, a record rate of 2^32 Hz or more) and any
  * failure inside the search (exhausted memory) give ripple 1000000.0, a zero
  * row, bandwidth found 0 and -1. NULL record or criteria: -5, nothing written.
  *
