@@ -58,6 +58,8 @@ public:
         for (std::size_t i = n_ * sizeof(T); i < raw_.size(); ++i)
             if (raw_[i] != kGuardByte) fail("guard word overwritten after", what);
     }
+    // Byte for byte the same as another buffer, guard words included.
+    bool same(const Guarded& o) const { return raw_ == o.raw_; }
     // Whether the first n elements still hold the fill byte.
     bool untouched(unsigned char fill = 0xA5) const
     {

@@ -284,7 +284,7 @@ void filterRecords()
 
 void clockRecords()
 {
-    auto channel = [](uint8_t rxOn, uint8_t txOn, uint32_t rate, uint32_t bw) {
+    auto channel = [](uint8_t rxOn, uint8_t txOn, uint64_t rate, uint32_t bw) {
         std::string s{char(rxOn), char(txOn)};
         const uint32_t fixed = 100000000;
         s += raw(fixed) + raw(fixed) + raw(bw) + raw(bw) + raw(rate) + raw(rate);
@@ -292,11 +292,11 @@ void clockRecords()
         for (uint8_t b : {4, 1, 0, 1, 0, 0, 2, 2}) s += char(b);
         return s + raw(int32_t(0));
     };
-    auto criteria = [](uint8_t mode) {
+    // pick 0 takes the ripple as given; 1 to 4 are 1e6, 1e6 + 1, +Inf, NaN.
+    auto criteria = [](uint8_t mode, uint64_t lo = 160000000, uint64_t hi = 200000000, uint8_t pick = 0) {
         std::string s{char(mode), char(1 | 2 | 4 | 8), char(0)};
-        const uint32_t lo = 160000000, hi = 200000000;
         const double ripple = 0.2;
-        return s + raw(lo) + raw(hi) + raw(ripple);
+        return s + raw(lo) + raw(hi) + raw(ripple) + std::string(1, char(pick));
     };
     const std::string wide = channel(1, 1, 61440000, 40000000);
     const std::string narrow = channel(1, 1, 5000000, 3000000);
@@ -307,6 +307,27 @@ void clockRecords()
         seed("clock_search", "narrow_" + r, withSelector(row, raw(uint32_t(0)) + narrow + off + criteria(1)));
     }
     seed("clock_search", "null_criteria", withSelector(0, raw(uint32_t(1u << 31)) + wide + wide + criteria(0)));
+
+    // Reproducers (entries: 0 two-channel record, 5 receive, 6 receive sweep,
+    // 7 transmit): targets of 1e6 and more that let the no-chain ripple pass
+    // (rate 0, bandwidth 0, the minimise-mode sweep), rates and windows past
+    // 32 bits that were cut to their low bits, and stock rows without a
+    // stored fraction that carried any bandwidth.
+    auto reproducer = [&](const std::string& name, uint8_t entry, const std::string& a, const std::string& k) {
+        put("regressions", "clock_search", name, withSelector(entry, raw(uint32_t(0)) + a + off + k));
+    };
+    const uint64_t wrap = uint64_t(1) << 32;
+    for (uint8_t pick = 1; pick <= 4; ++pick) {
+        const std::string p = std::to_string(pick);
+        reproducer("target" + p + "_rate0_rx", 5, channel(1, 1, 0, 5000000), criteria(0, 0, 0, pick));
+        reproducer("target" + p + "_rate0_tx", 7, channel(1, 1, 0, 5000000), criteria(0, 0, 0, pick));
+        reproducer("target" + p + "_bandwidth0_rx", 5, channel(1, 1, 7680000, 0), criteria(0, 0, 0, pick));
+    }
+    reproducer("target1_minimise_sweep", 6, wide, criteria(2, 0, 0, 1));
+    reproducer("rate_past_32_bits", 0, channel(1, 1, wrap + 61440000, 40000000), criteria(1));
+    reproducer("rate_past_32_bits_rx", 5, channel(1, 1, wrap + 61440000, 40000000), criteria(1));
+    reproducer("window_past_32_bits", 0, wide, criteria(1, wrap + 160000000, wrap + 200000000));
+    reproducer("stock_without_fraction_tx", 7, channel(1, 1, 100000, 100000000), criteria(1));
 }
 
 // Reproducers of mended faults, replayed with the corpora.

@@ -1,10 +1,15 @@
 // Clock-search entries, one table row each: only documented statuses, the
 // rows written within their size (guard words after them), null output
-// places skipped, null records give -5 with nothing written. The modelled
-// roads (single-direction searches, the two-channel search behind
-// useModelingSearch) take up to a second per input.
+// places skipped, null records give -5 with nothing written, a status 0 only
+// with an accepted chain (or, two-channel, a recorded chain for every path in
+// use), 64-bit record values of 2^32 or more refused, and the same outputs
+// for the same input twice. The modelled roads (single-direction searches,
+// the two-channel search behind useModelingSearch) take up to a second per
+// input.
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "FuzzSupport.h"
 #include "selvo/clock_search.h"
@@ -28,8 +33,8 @@ ChannelClockConfig channelOf(fuzz::Bytes& in)
     c.txFixedFrequency_Hz = in.take<uint32_t>();
     c.rxBandwidth_Hz = in.take<uint32_t>();
     c.txBandwidth_Hz = in.take<uint32_t>();
-    c.rxSamplingRate_Hz = in.take<uint32_t>();
-    c.txSamplingRate_Hz = in.take<uint32_t>();
+    c.rxSamplingRate_Hz = in.take<uint64_t>();
+    c.txSamplingRate_Hz = in.take<uint64_t>();
     for (uint8_t* f : {&c.rxSincMux, &c.rxHb012, &c.txInt3Sinc3, &c.txSinc2, &c.txIsDirectFmFsk, &c.rxLifVlif,
                        &c.rxHb22Wblpf, &c.txHb22Wblpf})
         *f = in.byte();
@@ -53,9 +58,13 @@ Input inputOf(fuzz::Bytes& in)
     r.k.useExtendedLookup = flags & 8;
     r.k.useModelingSearch = false;
     r.k.isResponseIgnored = in.byte();
-    r.k.minSystemClock = in.take<uint32_t>();
-    r.k.maxSystemClock = in.take<uint32_t>();
+    r.k.minSystemClock = in.take<uint64_t>();
+    r.k.maxSystemClock = in.take<uint64_t>();
     r.k.targetRipple = in.take<double>();
+    // The targets at and past the no-chain ripple, picked often.
+    const double targets[] = {r.k.targetRipple, 1e6, 1e6 + 1, std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(), 0.2};
+    r.k.targetRipple = targets[in.byte() % 6];
     r.forcedFrontRatio = in.byte();
     return r;
 }
@@ -83,6 +92,13 @@ struct ChannelOut {
         for (const auto* g : {&hb34, &hb56, &rxWblpf, &txWblpf, &lowIf}) g->checkGuard("a selector");
         row16.checkGuard("a single-direction row");
         bandwidthFound.checkGuard("the bandwidth found");
+    }
+    bool operator==(const ChannelOut& o) const
+    {
+        return rxRow.same(o.rxRow) && txRow.same(o.txRow) && rxRipple.same(o.rxRipple) &&
+               txRipple.same(o.txRipple) && hb34.same(o.hb34) && hb56.same(o.hb56) && rxWblpf.same(o.rxWblpf) &&
+               txWblpf.same(o.txWblpf) && lowIf.same(o.lowIf) && row16.same(o.row16) &&
+               bandwidthFound.same(o.bandwidthFound);
     }
     bool untouched() const
     {
@@ -195,23 +211,89 @@ int8_t txSweep(const Input& in, ChannelOut& oa, ChannelOut&)
                                             in.forcedFrontRatio);
 }
 
+enum class Kind { TwoChannel, OneChannel, Receive, Transmit };
+
 struct Entry {
     const char* name;
     int8_t (*run)(const Input&, ChannelOut&, ChannelOut&);
     bool takesRecords;  // null records are possible
+    Kind kind;
 };
 
 const Entry kEntries[] = {
-    {"selvo_determine_clocks_rxtx", determine, true},
-    {"selvo_determine_clocks_rxtx_single_chan", singleChannel, true},
-    {"selvo_arb_clocks_rxtx", flat, false},
-    {"selvo_arb_clocks_rxtx_mimo", flatMimo, false},
-    {"selvo_determine_clocks_rxtx (modelled)", modelled, true},
-    {"selvo_determine_clocks_rx", rxSingle, true},
-    {"selvo_determine_clocks_rx_search", rxSweep, true},
-    {"selvo_determine_clocks_tx", txSingle, true},
-    {"selvo_determine_clocks_tx_search", txSweep, true},
+    {"selvo_determine_clocks_rxtx", determine, true, Kind::TwoChannel},
+    {"selvo_determine_clocks_rxtx_single_chan", singleChannel, true, Kind::OneChannel},
+    {"selvo_arb_clocks_rxtx", flat, false, Kind::OneChannel},
+    {"selvo_arb_clocks_rxtx_mimo", flatMimo, false, Kind::TwoChannel},
+    {"selvo_determine_clocks_rxtx (modelled)", modelled, true, Kind::TwoChannel},
+    {"selvo_determine_clocks_rx", rxSingle, true, Kind::Receive},
+    {"selvo_determine_clocks_rx_search", rxSweep, true, Kind::Receive},
+    {"selvo_determine_clocks_tx", txSingle, true, Kind::Transmit},
+    {"selvo_determine_clocks_tx_search", txSweep, true, Kind::Transmit},
 };
+
+bool given(const Input& in, int bit) { return (in.nullMask >> bit & 1) == 0; }
+bool fits32(uint64_t v) { return v <= UINT32_MAX; }
+
+bool zero(const uint8_t* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i] != 0) return false;
+    return true;
+}
+
+// A chain row (18 bytes, lead bytes first) that holds a chain.
+bool holdsChain(const fuzz::Guarded<uint8_t>& row) { return !zero(row.data() + 2, 16); }
+
+void checkSingleDirection(const Entry& e, const Input& in, int8_t st, const ChannelOut& oa)
+{
+    const bool rx = e.kind == Kind::Receive;
+    const double ripple = rx ? *oa.rxRipple.data() : *oa.txRipple.data();
+    const bool rippleGiven = given(in, rx ? 4 : 5);
+    const uint64_t rate = rx ? in.a.rxSamplingRate_Hz : in.a.txSamplingRate_Hz;
+    if (!fits32(rate)) {
+        fuzz::require(st == -1, "a rate of 2^32 or more searched by", e.name);
+        if (rippleGiven) fuzz::require(ripple == 1000000.0, "refused rate without the no-chain ripple from", e.name);
+    }
+    if (st != 0) {
+        if (given(in, 0)) fuzz::require(zero(oa.row16.data(), 16), "a failed search wrote a row from", e.name);
+        return;
+    }
+    if (given(in, 0)) fuzz::require(!zero(oa.row16.data(), 16), "status 0 with a zero row from", e.name);
+    if (!rippleGiven) return;
+    fuzz::require(ripple == -2.0 || (ripple <= in.k.targetRipple && ripple < 1000000.0),
+                  "status 0 without an accepted ripple from", e.name);
+    // A stock row carries no more bandwidth than the rate (an FM/FSK signal's may).
+    const uint32_t bandwidth = rx ? in.a.rxBandwidth_Hz : in.a.txBandwidth_Hz;
+    if (ripple == -2.0 && (rx || in.a.txIsDirectFmFsk == 0))
+        fuzz::require(bandwidth <= rate, "a stock row carried more bandwidth than the rate from", e.name);
+}
+
+void checkTwoPath(const Entry& e, const Input& in, int8_t st, const ChannelOut& oa, const ChannelOut& ob)
+{
+    const bool two = e.kind == Kind::TwoChannel;
+    const ChannelClockConfig& a = in.a;
+    const ChannelClockConfig& b = in.b;
+    // Which of A receive, A transmit, B receive, B transmit take part.
+    const bool on[4] = {!two || a.rxEnabled != 0, !two || a.txEnabled != 0, two && b.rxEnabled != 0,
+                        two && b.txEnabled != 0};
+    if (e.takesRecords && st != -5) {
+        const uint64_t rates[4] = {a.rxSamplingRate_Hz, a.txSamplingRate_Hz, b.rxSamplingRate_Hz, b.txSamplingRate_Hz};
+        bool fits = fits32(in.k.minSystemClock) && fits32(in.k.maxSystemClock);
+        for (int p = 0; p < 4; ++p) fits = fits && (!on[p] || fits32(rates[p]));
+        if (!fits) {
+            fuzz::require(st == -2, "a 64-bit value of 2^32 or more searched by", e.name);
+            for (const auto* r : {&oa.rxRow, &oa.txRow, &ob.rxRow, &ob.txRow})
+                if (r->data() && !r->untouched()) fuzz::require(zero(r->data(), 18), "refused with a row from", e.name);
+        }
+    }
+    if (st != 0 || in.k.isResponseIgnored != 0) return;
+    const fuzz::Guarded<uint8_t>* rows[4] = {&oa.rxRow, &oa.txRow, &ob.rxRow, &ob.txRow};
+    for (int p = 0; p < 4; ++p) {
+        if (!on[p] || !given(in, p)) continue;
+        fuzz::require(holdsChain(*rows[p]), "status 0 without a chain for a path in use from", e.name);
+    }
+}
 
 }  // namespace
 
@@ -220,19 +302,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Bytes bytes(data, size);
     const Entry& e = kEntries[bytes.byte() % (sizeof kEntries / sizeof kEntries[0])];
     const Input in = inputOf(bytes);
-    ChannelOut oa, ob;
-    int8_t st = 0;
+    ChannelOut oa, ob, oa2, ob2;
+    int8_t st = 0, st2 = 0;
     try {
         st = e.run(in, oa, ob);
+        st2 = e.run(in, oa2, ob2);
     } catch (...) {
         fuzz::fail("exception out of", e.name);
     }
+    fuzz::require(st == st2 && oa == oa2 && ob == ob2, "the same input gave other outputs from", e.name);
     if (!fuzz::isOneOf<int8_t>(st, {0, -1, -2, -3, -4, -5, -6, -7})) fuzz::fail("undocumented status from", e.name);
     oa.check();
     ob.check();
     if (e.takesRecords && (in.nullMask >> 30) != 0) {
         fuzz::require(st == -5, "null record or criteria without -5 from", e.name);
         fuzz::require(oa.untouched() && ob.untouched(), "output written for null records by", e.name);
+        return 0;
     }
+    if (e.kind == Kind::Receive || e.kind == Kind::Transmit) checkSingleDirection(e, in, st, oa);
+    else checkTwoPath(e, in, st, oa, ob);
     return 0;
 }
