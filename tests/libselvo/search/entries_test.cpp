@@ -81,6 +81,19 @@ Outputs determine(const ChannelClockConfig& a, const ChannelClockConfig& b, cons
     return o;
 }
 
+// Zero rows and the codes zero rows give, in both channels.
+void expectNothingChosen(const Outputs& o)
+{
+    for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_EQ(row(o.rx[ch]), Bytes(18, 0));
+        EXPECT_EQ(row(o.tx[ch]), Bytes(18, 0));
+        EXPECT_EQ(o.hb34[ch], 1);
+        EXPECT_EQ(o.hb56[ch], 1);
+        EXPECT_EQ(o.rxW[ch], 0);
+        EXPECT_EQ(o.txW[ch], 0);
+    }
+}
+
 }  // namespace
 
 TEST(DetermineClocks, StockProfileEndToEnd)
@@ -160,14 +173,7 @@ TEST(DetermineClocks, FailureStatuses)
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(o.status, k.status);
         EXPECT_EQ(printed, k.status == -7 ? "Unknown WBLPF/HB22 or LIF/VLIF configuration selected\n" : "");
-        for (int ch = 0; ch < 2; ++ch) {
-            EXPECT_EQ(row(o.rx[ch]), Bytes(18, 0));
-            EXPECT_EQ(row(o.tx[ch]), Bytes(18, 0));
-            EXPECT_EQ(o.hb34[ch], 1);
-            EXPECT_EQ(o.hb56[ch], 1);
-            EXPECT_EQ(o.rxW[ch], 0);
-            EXPECT_EQ(o.txW[ch], 0);
-        }
+        expectNothingChosen(o);
         EXPECT_EQ(o.ripple[0], k.rippleA);
         EXPECT_EQ(o.ripple[1], k.rippleA);
     }
@@ -408,14 +414,7 @@ TEST(DetermineClocks, SixtyFourBitValuesAreRefusedNotNarrowed)
         const Outputs o = determine(a, kOff, k);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(o.status, -2);
-        for (int ch = 0; ch < 2; ++ch) {
-            EXPECT_EQ(row(o.rx[ch]), Bytes(18, 0));
-            EXPECT_EQ(row(o.tx[ch]), Bytes(18, 0));
-            EXPECT_EQ(o.hb34[ch], 1);
-            EXPECT_EQ(o.hb56[ch], 1);
-            EXPECT_EQ(o.rxW[ch], 0);
-            EXPECT_EQ(o.txW[ch], 0);
-        }
+        expectNothingChosen(o);
         for (double r : o.ripple) EXPECT_EQ(r, 1000000.0);
 
         uint8_t rx[18], tx[18], hb34 = 0, hb56 = 0, rxW = 9, txW = 9;
