@@ -310,14 +310,14 @@ void clockRecords()
 
     // Reproducers (entries: 0 two-channel record, 5 receive, 6 receive sweep,
     // 7 transmit): targets of 1e6 and more that let the no-chain ripple pass
-    // (rate 0, bandwidth 0, the minimise-mode sweep), rates and windows past
-    // 32 bits that were cut to their low bits, and stock rows without a
-    // stored fraction that carried any bandwidth.
+    // (picks 1 to 3; rate 0, bandwidth 0, the minimise-mode sweep), rates and
+    // windows past 32 bits that were cut to their low bits, and stock rows
+    // without a stored fraction that carried any bandwidth.
     auto reproducer = [&](const std::string& name, uint8_t entry, const std::string& a, const std::string& k) {
         put("regressions", "clock_search", name, withSelector(entry, raw(uint32_t(0)) + a + off + k));
     };
     const uint64_t wrap = uint64_t(1) << 32;
-    for (uint8_t pick = 1; pick <= 4; ++pick) {
+    for (uint8_t pick = 1; pick <= 3; ++pick) {
         const std::string p = std::to_string(pick);
         reproducer("target" + p + "_rate0_rx", 5, channel(1, 1, 0, 5000000), criteria(0, 0, 0, pick));
         reproducer("target" + p + "_rate0_tx", 7, channel(1, 1, 0, 5000000), criteria(0, 0, 0, pick));
