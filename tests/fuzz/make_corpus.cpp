@@ -282,10 +282,11 @@ void filterRecords()
     seed("filter_design", "tx_validate_path", withSelector(9, tx13 + std::string(1, '\1') + pair));
     const std::string pfir = rx + pfirRequest(9000000.0f, 11000000.0f, 1.0f, 1.0f);
     seed("filter_design", "tx_validate", withSelector(8, tx13 + pair));
-    // Refused requests (how 0 to 3), and one that reaches the design as given
-    // (4) and one with everything drawn (4 | 8 | 16 | 32 | 64) per entry.
+    // Refused requests (how 0 to 3) for both entries; designs (about a second
+    // each) once per entry: the request as given (4) and everything drawn
+    // (4 | 8 | 16 | 32 | 64).
     for (uint8_t row = 10; row < 12; ++row)
-        for (uint8_t how : {0, 1, 2, 3, 4, 124})
+        for (uint8_t how : {0, 1, 2, 3, row == 10 ? 4 : 124})
             seed("filter_design", "pfir" + std::to_string(row) + "_" + std::to_string(how),
                  withSelector(row, std::string(1, char(how)) + pfir));
     for (uint8_t row = 4; row < 8; ++row)
