@@ -282,9 +282,9 @@ void filterRecords()
     seed("filter_design", "tx_validate_path", withSelector(9, tx13 + std::string(1, '\1') + pair));
     const std::string pfir = rx + pfirRequest(9000000.0f, 11000000.0f, 1.0f, 1.0f);
     seed("filter_design", "tx_validate", withSelector(8, tx13 + pair));
-    // Refused requests (how 0 to 3) for both entries; designs (about a second
-    // each) once per entry: the request as given (4) and everything drawn
-    // (4 | 8 | 16 | 32 | 64).
+    // Refused requests (how 0 to 3) for both entries; designs (seconds each
+    // under the sanitizers) once per entry: the request as given (4) and
+    // everything drawn (4 | 8 | 16 | 32 | 64).
     for (uint8_t row = 10; row < 12; ++row)
         for (uint8_t how : {0, 1, 2, 3, row == 10 ? 4 : 124})
             seed("filter_design", "pfir" + std::to_string(row) + "_" + std::to_string(how),

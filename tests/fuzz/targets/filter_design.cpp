@@ -5,7 +5,8 @@
 // The whole-path responses always use the full grid, so their rows take only
 // records that fail before it is computed (zero rate, a zero factor, the
 // receive low-rate tests): each call stays small. Half the programmable-FIR
-// records reach its design (about a second each), the others are refused.
+// records reach its design (under a second each, seconds under the
+// sanitizers), the others are refused.
 
 #include <algorithm>
 #include <cmath>
