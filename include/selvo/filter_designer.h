@@ -94,9 +94,12 @@ typedef struct rx_pfir_design_spec {
  * isWblpfEnabled and isMagComp13Enabled are not used.
  *
  * coef: 128 taps in Q23 (unity 8388608), symmetric (c[j] == c[127 - j]).
- * The three buffers hold SELVO_RESPONSE_POINTS doubles each: the path
- * response in dB with the FIR; without it, as
- * selvo_generate_rx_complete_response gives it for corner 38000000 Hz and
+ * The taps are written only when the design's taps are all finite, fit 32
+ * bits after scaling and sum to a positive number; otherwise there is no
+ * design (below). The three buffers hold SELVO_RESPONSE_POINTS doubles each:
+ * the path response in dB with the FIR, whose FIR part is the response of
+ * the taps written (normalised by their sum) at the output rate; without it,
+ * as selvo_generate_rx_complete_response gives it for corner 38000000 Hz and
  * wideband off; and the grid k * ADC rate / SELVO_RESPONSE_POINTS.
  * passbandRipple_dB: largest minus smallest with-FIR response over the first
  * floor(passbandEdge_Hz / (ADC rate / SELVO_RESPONSE_POINTS)) grid points;
@@ -104,8 +107,10 @@ typedef struct rx_pfir_design_spec {
  *
  * Returns 0 when the ripple is a number not above 0.1 dB, else -1:
  *  - designed but above 0.1 dB: all outputs hold the design;
- *  - a pass band under one bin, or no design: taps 0, ripple NaN, the with-FIR
- *    curve equal to the without-FIR curve, grid written;
+ *  - a pass band under one bin, or no design (none found, or taps that are
+ *    not finite, do not fit 32 bits or do not sum to a positive number):
+ *    taps 0, ripple NaN, the with-FIR curve equal to the without-FIR curve,
+ *    grid written;
  *  - unusable input (NULL record, request or buffer, magCompPosition other than
  *    1 or 2, a zero decimation, ADC rate 0, a weight that is not a positive
  *    number, memory exhausted): taps 0, curves 0, ripple NaN where writable.

@@ -237,18 +237,29 @@ void commandLines()
                            "=", "0x"});
 }
 
+// One path record of the filter-design target: corner, bandwidth, rate, the
+// 18 factors and the byte fields.
+std::string record(uint32_t corner, uint32_t bw, uint32_t rate, const uint8_t* chain,
+                   std::initializer_list<uint8_t> tail)
+{
+    std::string s = raw(corner) + raw(bw) + raw(rate) + std::string(reinterpret_cast<const char*>(chain), 18);
+    for (uint8_t b : tail) s += char(b);
+    return s;
+}
+
+// A programmable-FIR request: edges, then weights.
+std::string pfirRequest(float pass, float stop, float passWeight, float stopWeight)
+{
+    const float v[4] = {pass, stop, passWeight, stopWeight};
+    return std::string(reinterpret_cast<const char*>(v), sizeof v);
+}
+
 // Filter-design records: the decimation and interpolation chains and rates
 // the unit tests use.
 void filterRecords()
 {
     const uint8_t* rxChain = kRxChain;
     const uint8_t* txChain = kTxChain;
-    auto record = [](uint32_t corner, uint32_t bw, uint32_t rate, const uint8_t* chain,
-                     std::initializer_list<uint8_t> tail) {
-        std::string s = raw(corner) + raw(bw) + raw(rate) + std::string(reinterpret_cast<const char*>(chain), 18);
-        for (uint8_t b : tail) s += char(b);
-        return s;
-    };
     // highPower, tia, hb012, hb34, hb56, wblpf, position, nb, int3, design21, design13
     const std::string rx = record(20000000, 20000000, 2211840000u, rxChain, {1, 1, 0, 3, 5, 0, 1, 0, 0, 0, 0});
     const std::string rx13 = record(20000000, 20000000, 2211840000u, rxChain, {1, 1, 0, 3, 5, 0, 1, 1, 0, 0, 0});
@@ -269,11 +280,13 @@ void filterRecords()
     const std::string pair = std::string(reinterpret_cast<const char*>(c21), sizeof c21) +
                              std::string(reinterpret_cast<const char*>(c13), sizeof c13);
     seed("filter_design", "tx_validate_path", withSelector(9, tx13 + std::string(1, '\1') + pair));
-    const float request[4] = {9000000.0f, 11000000.0f, 1.0f, 1.0f};
-    const std::string pfir = rx + std::string(reinterpret_cast<const char*>(request), sizeof request);
+    const std::string pfir = rx + pfirRequest(9000000.0f, 11000000.0f, 1.0f, 1.0f);
     seed("filter_design", "tx_validate", withSelector(8, tx13 + pair));
+    // Refused requests (how 0 to 3) for both entries; designs (seconds each
+    // under the sanitizers) once per entry: the request as given (4) and
+    // everything drawn (4 | 8 | 16 | 32 | 64).
     for (uint8_t row = 10; row < 12; ++row)
-        for (uint8_t how = 0; how < 4; ++how)
+        for (uint8_t how : {0, 1, 2, 3, row == 10 ? 4 : 124})
             seed("filter_design", "pfir" + std::to_string(row) + "_" + std::to_string(how),
                  withSelector(row, std::string(1, char(how)) + pfir));
     for (uint8_t row = 4; row < 8; ++row)
@@ -342,6 +355,23 @@ void regressions()
         s += "RETURN\n";
         put("regressions", "stream_assemble", "loop_expansion_" + std::to_string(loops), withSelector(1, s));
     }
+    // Programmable-FIR designs whose taps cannot be written (how 4: the
+    // request as given): a tiny pass weight (taps all 0) and an output rate
+    // equal to the ADC rate with edges at 400 and 500 MHz (taps past 32 bits)
+    // must give the no-design outputs, not saturated taps or a NaN curve.
+    const uint8_t chain623[18] = {6, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const uint8_t ones[18] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    // highPower, tia, hb012, hb34, hb56, wblpf, position, then unused bytes
+    const std::initializer_list<uint8_t> tail = {1, 1, 0, 3, 5, 0, 1, 0, 0, 0, 0};
+    const std::string at623 = record(40000000, 20000000, 2211840000u, chain623, tail);
+    const std::string atAdc = record(40000000, 20000000, 2211840000u, ones, tail);
+    const std::string given(1, char(4));
+    put("regressions", "filter_design", "pfir_pass_weight_1e-20",
+        withSelector(10, given + at623 + pfirRequest(19.6e6f, 23e6f, 1e-20f, 1.0f)));
+    put("regressions", "filter_design", "pfir_pass_weight_1.4e-45",
+        withSelector(11, given + at623 + pfirRequest(19.6e6f, 23e6f, 1.4e-45f, 1.0f)));
+    put("regressions", "filter_design", "pfir_taps_past_32_bits",
+        withSelector(10, given + atAdc + pfirRequest(400e6f, 500e6f, 1.0f, 1.0f)));
     // A valid command line of many list values.
     for (int values : {60, 10000}) {
         std::string s{char(0), char(0)};

@@ -18,6 +18,19 @@ namespace {
 constexpr std::size_t kPfirTaps = 128;
 constexpr double kQ23 = 8388608.0;
 
+// Taps the 32-bit output holds as they are and whose sum can normalise the
+// FIR's row: anything else would make the written taps and the with-FIR
+// curve tell different stories (saturated words, a NaN or infinite curve).
+bool writableTaps(const std::vector<double>& q)
+{
+    double sum = 0.0;  // exact: 128 whole numbers under 2^31 each
+    for (double v : q) {
+        if (!(v >= -2147483648.0 && v <= 2147483647.0)) return false;
+        sum += v;
+    }
+    return sum > 0.0;
+}
+
 }  // namespace
 
 RxCompensation b_Rx_GenerateFilterInternalRx(PFIRDesigner& p, const RxPathResponses& r, StageRowCache* rows)
@@ -102,8 +115,10 @@ PfirTaps designPfirAgainst(const PFIRDesigner& p, const double* h, std::size_t n
     }
     const RemezResult r = remezDesign(bands);
     if (!r.ok || r.taps.size() != kPfirTaps) return out;
-    out.q.resize(kPfirTaps);
-    for (std::size_t j = 0; j < kPfirTaps; ++j) out.q[j] = std::floor(r.taps[j] * kQ23 + 0.5);
+    std::vector<double> taps(kPfirTaps);
+    for (std::size_t j = 0; j < kPfirTaps; ++j) taps[j] = std::floor(r.taps[j] * kQ23 + 0.5);
+    if (!writableTaps(taps)) return out;
+    out.q = std::move(taps);
     out.ok = true;
     return out;
 }

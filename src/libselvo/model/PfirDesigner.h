@@ -46,9 +46,11 @@ struct RxCompleteResponse {
 RxCompleteResponse Rx_GenerateCompleteResponseRx(PFIRDesigner& p, double* total, StageRowCache* rows = nullptr);
 
 struct PfirTaps {
-    bool ok = false;        // false: no pass band (under one bin) or no design
+    // false: no pass band (under one bin), no design, or taps that are not
+    // all finite, do not fit 32 bits or do not sum to a positive number.
+    bool ok = false;
     double rate = 0.0;      // output rate: converter rate over all 18 factors
-    std::vector<double> q;  // 128 taps, floor(h * 8388608 + 0.5)
+    std::vector<double> q;  // 128 taps, floor(h * 8388608 + 0.5), whole and in the int32 range
 };
 
 // The design itself against the path response h (dB, n grid points).
@@ -64,7 +66,8 @@ struct PfirOutputs {
 };
 
 // The whole design. A failed design leaves the taps 0, the ripple NaN and
-// the with-FIR curve equal to the without-FIR curve.
+// the with-FIR curve equal to the without-FIR curve; otherwise the curve and
+// the ripple are those of the taps written.
 void PFIRDesigner_DesignRXPFIR(PFIRDesigner& p, PfirOutputs& out, StageRowCache* rows = nullptr);
 
 }  // namespace selvo

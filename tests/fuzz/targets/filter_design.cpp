@@ -2,13 +2,15 @@
 // coefficient and response buffers written within their sizes (guard words
 // after them), documented defaults on failure, no exception out.
 //
-// The whole-path responses and the programmable-FIR design always use the
-// full grid, so their rows take only records that fail before it is computed
-// (zero rate, a zero factor, the receive low-rate tests, a refused request):
-// each call stays small.
+// The whole-path responses always use the full grid, so their rows take only
+// records that fail before it is computed (zero rate, a zero factor, the
+// receive low-rate tests): each call stays small. Half the programmable-FIR
+// records reach its design (under a second each, seconds under the
+// sanitizers), the others are refused.
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -295,22 +297,137 @@ void responseTx(fuzz::Bytes& in, bool inner)
     g.check(st);
 }
 
-// The programmable-FIR design always uses the full grid: only records it
-// must refuse at once (position other than 1 or 2, a zero decimation, ADC
-// rate 0, a weight that is not a positive number).
+// Receive chains the model knows, position by position: the factors each
+// stage can take.
+const std::vector<uint8_t> kRxStageFactors[18] = {
+    {1, 3, 4, 6}, {1, 2}, {1, 3}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2},
+    {1, 2},       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 3}, {1, 2}};
+const uint32_t kAdcRates[] = {2211840000u, 1966080000u, 2949120000u, 1474560000u, 2457600000u, 983040000u};
+
+double unitOf(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits / 4294967296.0;
+}
+
+// Makes a request reach the design: a position of 1 or 2, no zero factor,
+// a rate and positive weights. The bits of `how` choose, each in turn,
+// a chain and half-band codes drawn from the stages' own factors (the stages
+// after the fifth only for bytes from 0xF0, so most output rates stay wide
+// enough to design), an ADC rate from the usual ones, edges spread over the
+// output band and weights spread over 48 decades; otherwise the input's own
+// values are kept.
+void reachDesign(Record& r, uint8_t how, float (&edges)[2], float (&weights)[2])
+{
+    r.position = r.position == 2 ? 2 : 1;
+    if (how & 8) {
+        for (int i = 0; i < 18; ++i) {
+            const std::vector<uint8_t>& set = kRxStageFactors[i];
+            const uint8_t b = r.factors[i];
+            r.factors[i] = (i < 5 || (b & 0xF0) == 0xF0) ? set[b % set.size()] : 1;
+        }
+        r.hb012 %= 3;
+        r.hb34 = 3 + r.hb34 % 2;
+        r.hb56 = 5 + r.hb56 % 2;
+    } else {
+        for (uint8_t& f : r.factors)
+            if (f == 0) f = 1;
+    }
+    if ((how & 16) || r.rate == 0) r.rate = kAdcRates[r.rate % (sizeof kAdcRates / sizeof kAdcRates[0])];
+    if (how & 32) {
+        double prod = 1.0;
+        for (uint8_t f : r.factors) prod *= f;
+        const double half = double(r.rate) / prod / 2.0;
+        const double pass = half * 1.25 * unitOf(edges[0]);
+        edges[0] = float(pass);
+        edges[1] = float(pass + half * (0.75 * unitOf(edges[1]) - 0.1));
+    }
+    for (float& w : weights) {
+        if (how & 64)
+            w = float(std::pow(10.0, -24.0 + 48.0 * unitOf(w)));
+        else if (!(std::fabs(w) > 0.0f && std::isfinite(w)))
+            w = 1.0f;
+        else
+            w = std::fabs(w);
+    }
+}
+
+// With taps written: the with-FIR curve minus the without-FIR curve is the
+// taps' own response (normalised by their sum) at the output rate, read at
+// the nearest of N bins as the cascade reads every stage (a position that
+// rounds up to N reads bin N - 1); here from a direct sum at a spread of
+// grid points and the first pass-band points. Transform rounding stays near
+// 1e-14 of the normalised taps' L1 norm; the bound is far above that and far
+// below what saturated or unrounded taps give.
+void checkFirPart(const Record& r, const int32_t* coef, const double* with, const double* without,
+                  const double* freq, std::size_t window, uint32_t offset)
+{
+    const std::size_t n = SELVO_RESPONSE_POINTS;
+    double prod = 1.0;
+    for (uint8_t f : r.factors) prod *= f;
+    const double rate = double(r.rate) / prod;
+    double sum = 0.0, l1 = 0.0;
+    for (int j = 0; j < 128; ++j) {
+        sum += coef[j];
+        l1 += std::fabs(double(coef[j]));
+    }
+    fuzz::require(sum > 0.0, "written taps do not sum to a positive number");
+    const auto check = [&](std::size_t k) {
+        if (!std::isfinite(without[k])) return;
+        double x = std::fabs(freq[k]) / rate;
+        x -= std::floor(x);
+        const uint64_t bin = std::min<uint64_t>(uint64_t(std::round(x * double(n))), n - 1);
+        double re = 0.0, im = 0.0;
+        for (uint64_t j = 0; j < 128; ++j) {
+            const double a = -2.0 * M_PI * double(bin * j % n) / double(n);
+            re += coef[j] / sum * std::cos(a);
+            im += coef[j] / sum * std::sin(a);
+        }
+        const double model = std::pow(10.0, (with[k] - without[k]) / 20.0);
+        if (!(std::fabs(model - std::hypot(re, im)) <= 1e-9 * l1 / sum))
+            fuzz::fail("with-FIR minus without-FIR is not the written taps' response");
+    };
+    for (std::size_t i = 0; i < 61; ++i) check((offset + i * 68771) % n);
+    for (std::size_t k = 0; k < std::min<std::size_t>(window, 16); ++k) check(k);
+}
+
+// The programmable-FIR design: records it must refuse at once (position
+// other than 1 or 2, a zero decimation, ADC rate 0, a weight that is not a
+// positive number) for the low four values of `how`, records that reach the
+// design for the high four. A design writes taps only with its with-FIR curve
+// and ripple; one without taps gives the no-design outputs.
 void pfirRx(fuzz::Bytes& in, bool inner)
 {
     const uint8_t how = in.byte();
     Record r = recordOf(in);
     float edges[2] = {in.take<float>(), in.take<float>()};
     float weights[2] = {in.take<float>(), in.take<float>()};
-    switch (how % 4) {
-    case 0: r.position = static_cast<uint8_t>(r.position == 1 || r.position == 2 ? 0 : r.position); break;
-    case 1: r.factors[how / 4 % 18] = 0; break;
-    case 2: r.rate = 0; break;
-    default: weights[how / 4 % 2] = (how & 0x80) ? -std::fabs(weights[how / 4 % 2]) : NAN; break;
+    const bool refused = how % 8 < 4;
+    if (refused) {
+        switch (how % 4) {
+        case 0: r.position = static_cast<uint8_t>(r.position == 1 || r.position == 2 ? 0 : r.position); break;
+        case 1: r.factors[(how >> 3) % 18] = 0; break;
+        case 2: r.rate = 0; break;
+        default: weights[(how >> 3) % 2] = (how & 0x80) ? -std::fabs(weights[(how >> 3) % 2]) : NAN; break;
+        }
+    } else {
+        reachDesign(r, how, edges, weights);
     }
     Grids& g = grids();
+    // A design overwrites the shared grids: fresh fill bytes before it, and
+    // the zeros the response rows expect in `other` after it.
+    struct Restore {
+        Grids& g;
+        bool on;
+        ~Restore()
+        {
+            if (on) std::memset(g.other.data(), 0, SELVO_RESPONSE_POINTS * sizeof(double));
+        }
+    } restore{g, !refused};
+    if (!refused)
+        for (double* b : {g.response.data(), g.other.data(), g.frequency.data()})
+            std::memset(b, 0x77, SELVO_RESPONSE_POINTS * sizeof(double));
     auto coef = fuzz::guarded<int32_t>(128);
     auto ripple = fuzz::guarded<double>(1);
     int8_t st = 0;
@@ -320,20 +437,53 @@ void pfirRx(fuzz::Bytes& in, bool inner)
                                     edges[1], 0.0f, 0.0f, weights[0], weights[1], r.hb012, r.hb34, r.hb56, r.wblpf,
                                     r.position, &status, coef.data(), ripple.data(), g.response.data(),
                                     g.other.data(), g.frequency.data());
-        if (status != 1) fuzz::fail("refused record without status 1 from", "selvo_design_filter_pfir_rx");
-        st = kRipple;
+        if (status != 0 && status != 1) fuzz::fail("undocumented status from", "selvo_design_filter_pfir_rx");
+        st = status == 0 ? 0 : kRipple;
     } else {
         const rx_mag_comp_filter_config c = rxConfig(r);
         const rx_pfir_design_spec request = {edges[0], edges[1], 0.0, 0.0, weights[0], weights[1]};
         st = selvo_design_rx_pfir(&c, &request, coef.data(), ripple.data(), g.response.data(), g.other.data(),
                                   g.frequency.data());
-        checkStatus(st, {kRipple}, "selvo_design_rx_pfir");
+        checkStatus(st, {0, kRipple}, "selvo_design_rx_pfir");
     }
     coef.checkGuard("the programmable-FIR taps");
     ripple.checkGuard("the ripple");
-    fuzz::require(allZero(coef.data(), 128), "taps not zero for a refused record");
-    fuzz::require(std::isnan(ripple[0]), "ripple not NaN for a refused record");
-    g.check(st);
+    if (refused) {
+        fuzz::require(st == kRipple, "refused record without the failure status");
+        fuzz::require(allZero(coef.data(), 128), "taps not zero for a refused record");
+        fuzz::require(std::isnan(ripple[0]), "ripple not NaN for a refused record");
+        g.check(st);
+        return;
+    }
+    g.response.checkGuard("the with-FIR curve");
+    g.other.checkGuard("the without-FIR curve");
+    g.frequency.checkGuard("the frequency grid");
+    const double* with = g.response.data();
+    const double* without = g.other.data();
+    const double* freq = g.frequency.data();
+    const std::size_t n = SELVO_RESPONSE_POINTS;
+    const double step = double(r.rate) / double(n);
+    fuzz::require(freq[0] == 0.0 && freq[1] == step, "frequency grid not written");
+    if (allZero(coef.data(), 128)) {
+        fuzz::require(st == kRipple, "no taps without the failure status");
+        fuzz::require(std::isnan(ripple[0]), "ripple not NaN without taps");
+        fuzz::require(std::memcmp(with, without, n * sizeof(double)) == 0,
+                      "with-FIR curve not the without-FIR curve without taps");
+        return;
+    }
+    for (int j = 0; j < 64; ++j)
+        if (coef[j] != coef[127 - j]) fuzz::fail("written taps not symmetric");
+    // The ripple of the written curve over the pass band's bins.
+    const double w = std::floor(double(edges[0]) / step);
+    const std::size_t window = w >= double(n) ? n : w > 0.0 ? std::size_t(w) : 0;
+    double lo = INFINITY, hi = -INFINITY;
+    for (std::size_t k = 0; k < window; ++k)
+        if (!std::isnan(with[k])) lo = std::min(lo, with[k]), hi = std::max(hi, with[k]);
+    const double range = lo <= hi ? hi - lo : NAN;  // NaN too for a window of -inf alone
+    fuzz::require(ripple[0] == range || (std::isnan(ripple[0]) && std::isnan(range)),
+                  "ripple not that of the with-FIR curve");
+    fuzz::require((st == 0) == (ripple[0] <= 0.1), "status does not follow the ripple");
+    checkFirPart(r, coef.data(), with, without, freq, window, uint32_t(r.corner));
 }
 
 struct Entry {

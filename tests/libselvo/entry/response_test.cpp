@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "records.h"
@@ -178,6 +179,125 @@ TEST(PfirEntry, PassbandUnderOneBinFailsWithTheUnfilteredCurve)
     EXPECT_TRUE(p.with == p.without);
     EXPECT_NEAR(p.without[0], 0.0, 1e-3);
     EXPECT_EQ(p.freq[1], kBin);
+}
+
+namespace {
+
+// The no-design outputs: taps 0, ripple NaN, the with-FIR curve equal to the
+// without-FIR curve, the grid written.
+void expectNoDesign(const Pfir& p)
+{
+    EXPECT_EQ(p.result, -1);
+    EXPECT_EQ(std::count(p.coef, p.coef + 128, 0), 128) << "taps written";
+    EXPECT_TRUE(std::isnan(p.ripple));
+    EXPECT_TRUE(p.with == p.without);
+    EXPECT_EQ(p.freq[0], 0.0);
+    EXPECT_EQ(p.freq[1], kBin);
+}
+
+// Largest error of (with - without) against the written taps' own response,
+// as a magnitude and in units of sum |c| / |sum c| (the normalised taps' L1
+// norm, which bounds both the response and the rounding of any transform of
+// it). The response comes from a direct sum at every 1009th grid point: the
+// point k * ADC / N is k * M / N of the output rate ADC / M, reduced mod N
+// in integers, as is each tap's phase.
+double firPartError(const Pfir& p, const uint8_t* chain)
+{
+    const uint64_t n = SELVO_RESPONSE_POINTS;
+    uint64_t m = 1;
+    for (int i = 0; i < 18; ++i) m *= chain[i];
+    double sum = 0.0, l1 = 0.0;
+    for (int32_t v : p.coef) {
+        sum += v;
+        l1 += std::fabs(double(v));
+    }
+    double worst = 0.0;
+    for (uint64_t k = 0; k < n; k += 1009) {
+        if (!std::isfinite(p.without[k])) {
+            // A null of the path: the FIR cannot lift it.
+            if (!(p.with[k] == p.without[k])) return INFINITY;
+            continue;
+        }
+        const uint64_t x = k * (m % n) % n;
+        std::complex<double> acc = 0.0;
+        for (uint64_t j = 0; j < 128; ++j)
+            acc += (p.coef[j] / sum) * std::polar(1.0, -2.0 * M_PI * double(x * j % n) / double(n));
+        const double model = std::pow(10.0, (p.with[k] - p.without[k]) / 20.0);
+        worst = std::max(worst, std::fabs(model - std::abs(acc)) / (l1 / std::fabs(sum)));
+    }
+    return worst;
+}
+
+// Rounding of 4194304-point transforms and of the dB round trip stays near
+// 1e-14 of the L1 norm; rounding the taps to Q23 or saturating them moves
+// the response by 1e-8 and more.
+constexpr double kFirPartTolerance = 1e-12;
+
+const uint8_t kOnes[18] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+}  // namespace
+
+TEST(PfirEntry, TapsThatCannotBeWrittenGiveTheNoDesignOutputs)
+{
+    struct Case {
+        const char* what;
+        const uint8_t* chain;
+        rx_pfir_design_spec spec;
+    };
+    // A tiny pass weight gives taps that are all 0, with no sum to normalise
+    // by; at the ADC rate the path without the FIR is so far down at 400 MHz
+    // that its inverse needs taps beyond 32 bits.
+    const Case cases[] = {
+        {"pass weight 1e-20", kPfirChain, {19.6e6, 23e6, 0.0, 0.0, 1e-20, 1.0}},
+        {"pass weight 1.4e-45", kPfirChain, {19.6e6, 23e6, 0.0, 0.0, 1.4e-45, 1.0}},
+        {"output rate = ADC rate, 400 / 500 MHz", kOnes, {400e6, 500e6, 0.0, 0.0, 1.0, 1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rx_mag_comp_filter_config cfg = rxConfig(40000000, true, 1, c.chain);
+        expectNoDesign(design(cfg, c.spec));
+    }
+}
+
+TEST(PfirEntry, WithFirPartIsTheWrittenTapsResponseOverRandomSpecs)
+{
+    // Each chain in turn (output rates 61.44, 46.08, 138.24 and 552.96 MHz)
+    // with edges and weights drawn widely from a fixed seed (mt19937_64's raw
+    // output is the same everywhere). Some draws have no writable taps (a
+    // pass band alone that the inverse path drives past 32 bits): they must
+    // give the no-design outputs.
+    const uint8_t chains[][18] = {{6, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                  {6, 2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                  {4, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                  {2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
+    std::mt19937_64 gen(20240611);
+    const auto unit = [&] { return double(gen() >> 11) * 0x1p-53; };
+    int designed = 0;
+    for (int i = 0; i < 5; ++i) {
+        const uint8_t* chain = chains[i % 4];
+        uint64_t m = 1;
+        for (int s = 0; s < 18; ++s) m *= chain[s];
+        const double half = kAdc / double(m) / 2.0;
+        rx_pfir_design_spec spec{};
+        spec.passbandEdge_Hz = half * (0.05 + 0.85 * unit());
+        spec.stopbandEdge_Hz = spec.passbandEdge_Hz + half * 0.4 * unit();
+        spec.passbandWeight = std::pow(10.0, -3.0 + 6.0 * unit());
+        spec.stopbandWeight = std::pow(10.0, -3.0 + 6.0 * unit());
+        SCOPED_TRACE(testing::Message() << "chain product " << m << ", " << spec.passbandEdge_Hz << " / "
+                                        << spec.stopbandEdge_Hz << " Hz, weights " << spec.passbandWeight << " / "
+                                        << spec.stopbandWeight);
+        const rx_mag_comp_filter_config cfg = rxConfig(40000000, true, 1 + gen() % 2, chain);
+        const Pfir p = design(cfg, spec);
+        if (std::all_of(p.coef, p.coef + 128, [](int32_t v) { return v == 0; })) {
+            expectNoDesign(p);
+            continue;
+        }
+        ++designed;
+        EXPECT_LT(firPartError(p, chain), kFirPartTolerance);
+        const std::size_t n = static_cast<std::size_t>(std::floor(float(spec.passbandEdge_Hz) / kBin));
+        EXPECT_EQ(p.ripple, windowRange(p.with, n));
+    }
+    EXPECT_GT(designed, 0) << "no drawn spec designed taps";
 }
 
 namespace {

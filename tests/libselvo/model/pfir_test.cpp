@@ -106,3 +106,40 @@ TEST(PfirDesign, RippleLimitPassesExactlyPointOne)
                           {std::numeric_limits<double>::infinity(), false}};
     for (const Case& c : cases) EXPECT_EQ(rippleWithinLimit(c.ripple), c.pass) << c.ripple;
 }
+
+TEST(PfirDesign, TapsTheOutputCannotHoldAreNoDesign)
+{
+    // Each case breaks one condition for writing the taps; the control designs.
+    struct Case {
+        const char* what;
+        double pathDb, passWeight, gain;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"control: flat path", 0.0, 1.0, 1.0, true},
+        // A pass weight of 1e-20 gives every tap 0: nothing to normalise by.
+        {"tap sum 0", 0.0, 1e-20, 1.0, false},
+        // A pass-band gain of 1e303 overflows the Q23 scaling to infinities.
+        {"taps not finite", 0.0, 1.0, 1e303, false},
+        // A path 60 dB down asks for a gain of 1000: the centre taps are
+        // about 1000 x 0.65 x 2^23, beyond 2^31.
+        {"taps beyond 32 bits", -60.0, 1.0, 1.0, false},
+        // A negative pass-band gain designs the negated filter: tap sum < 0.
+        {"tap sum negative", 0.0, 1.0, -1.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<double> path(4194304, c.pathDb);
+        PFIRDesigner p = designer(20e6, 28e6);
+        p.pfirPassbandWeight = c.passWeight;
+        p.model.passbandGain = c.gain;
+        const PfirTaps t = designPfirAgainst(p, path.data(), path.size());
+        EXPECT_EQ(t.ok, c.ok);
+        if (c.ok) {
+            ASSERT_EQ(t.q.size(), 128u);
+            double sum = 0.0;
+            for (double v : t.q) sum += v;
+            EXPECT_GT(sum, 0.0);
+        }
+    }
+}
