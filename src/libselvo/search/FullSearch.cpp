@@ -145,8 +145,9 @@ bool scoreStep(Clocking& c, ChainScorer& scorer, const std::vector<Side>& sides,
         Clocking_GetBestPathResponse(c, s.dir, scorer, s.set, dividers[i], s.rate, s.bandwidth, &step[i], response[i]);
         double& estimate = rx ? out.maxRxEstimate : out.maxTxEstimate;
         if (response[i].estimate > estimate) estimate = response[i].estimate;
-        ripple[rx ? 0 : 1] = rippleOf(response[i]);
-        if (i == 0 || ripple[rx ? 0 : 1] > mimo) mimo = ripple[rx ? 0 : 1];
+        double& r = ripple[rx ? 0 : 1];
+        r = rippleOf(response[i]);
+        if (i == 0 || r > mimo) mimo = r;
     }
     if (c.isDebug) {
         std::printf("Ripple %f (RX) %f (TX)\n", ripple[0], ripple[1]);

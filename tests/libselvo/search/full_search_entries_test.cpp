@@ -197,6 +197,11 @@ TEST(ModelledTwoChannelSearch, ExhaustedMemoryEndsInAStatus)
 
 namespace {
 
+// The chains of 30.72 MHz at 184.32 MHz the pair above is made of.
+const Row kRxWblpf = row18({6, 2, 3, 1, 1, 1, 1, 1, 1, 2});
+const Row kTxHalfBand = row18({3, 1, 3, 1, 1, 1, 1, 1, 1, 2});
+const Row kTxStage7 = row18({3, 1, 3, 1, 1, 1, 1, 1, 2});
+
 // The bytes a request for one direction gives when the disabled direction's
 // lead settings differ: filled rows carry channel A's lead bytes, the zero
 // rows of that direction in both channels too.
@@ -215,9 +220,6 @@ std::vector<unsigned char> withLeadBytes(std::vector<unsigned char> bytes, bool 
 
 TEST(ModelledTwoChannelSearch, OneDirectionAlone)
 {
-    const Row rxWblpf = row18({6, 2, 3, 1, 1, 1, 1, 1, 1, 2});
-    const Row txHalfBand = row18({3, 1, 3, 1, 1, 1, 1, 1, 1, 2});
-    const Row txStage7 = row18({3, 1, 3, 1, 1, 1, 1, 1, 2});
     // A disabled direction's zero row, with channel A's lead bytes.
     Row rxLead(18, 0), txLead(18, 0);
     rxLead[0] = 6;
@@ -234,13 +236,13 @@ TEST(ModelledTwoChannelSearch, OneDirectionAlone)
         int rxW, txW;
     } cases[] = {
         // Receive 30.72 MHz / 25 MHz alone: 184.32 MHz, the WBLPF chain at 0.0083 dB in every mode.
-        {"receive, minimise", false, 2, 0, rxWblpf, txLead, 0.0083, 2, 0},
-        {"receive, target", false, 1, 0, rxWblpf, txLead, 0.0083, 2, 0},
-        {"receive, maximise", false, 0, 0, rxWblpf, txLead, 0.0083, 2, 0},
+        {"receive, minimise", false, 2, 0, kRxWblpf, txLead, 0.0083, 2, 0},
+        {"receive, target", false, 1, 0, kRxWblpf, txLead, 0.0083, 2, 0},
+        {"receive, maximise", false, 0, 0, kRxWblpf, txLead, 0.0083, 2, 0},
         // Transmit alone: the half-band chain at 0.627 dB is the lowest, above the target.
-        {"transmit, minimise", true, 2, 0, rxLead, txHalfBand, 0.627, 0, 1},
-        {"transmit, target", true, 1, -1, rxLead, txHalfBand, 0.627, 0, 1},
-        {"transmit, maximise", true, 0, 0, rxLead, txStage7, 0.850, 0, 0},
+        {"transmit, minimise", true, 2, 0, rxLead, kTxHalfBand, 0.627, 0, 1},
+        {"transmit, target", true, 1, -1, rxLead, kTxHalfBand, 0.627, 0, 1},
+        {"transmit, maximise", true, 0, 0, rxLead, kTxStage7, 0.850, 0, 0},
     };
     for (const auto& k : cases) {
         ChannelClockConfig a = channel(true, 30720000, 25000000);

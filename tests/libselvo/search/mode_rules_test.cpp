@@ -169,97 +169,49 @@ TEST(ModeRules, TwoChannelWalkOfOneDirection)
     }
 }
 
+namespace {
+
+using Key = std::pair<int, int>;            // divider, front ratio
+using Ripples = std::pair<double, double>;  // receive, transmit
+using Bases = std::map<Key, Ripples>;
+
+// The lowest MIMO ripple at (168, 3), set by the receive side; the lowest of
+// either side alone lies elsewhere.
+const Bases kLowestInTheMiddle = {{{160, 4}, {.30, .10}}, {{162, 3}, {.05, .25}}, {{168, 3}, {.20, .12}},
+                                  {{168, 4}, {.22, .21}}, {{180, 3}, {.02, .40}}, {{192, 3}, {.45, .01}},
+                                  {{192, 4}, {.50, .50}}};
+// 0.15 at (162, 3), (168, 4) and (180, 3).
+const Bases kEqualLowest = {{{160, 4}, {.30, .30}}, {{162, 3}, {.15, .10}}, {{168, 3}, {.20, .20}},
+                            {{168, 4}, {.05, .15}}, {{180, 3}, {.15, .15}}, {{192, 3}, {.40, .40}},
+                            {{192, 4}, {.30, .30}}};
+// Below 0.2 first at (162, 3) (one side below at (160, 4)), lower later.
+const Bases kFirstBelow = {{{160, 4}, {.30, .10}}, {{162, 3}, {.15, .18}}, {{168, 3}, {.05, .05}},
+                           {{168, 4}, {.01, .01}}, {{180, 3}, {.01, .01}}, {{192, 3}, {.01, .01}},
+                           {{192, 4}, {.01, .01}}};
+// Nothing below 0.2; the lowest MIMO ripple at (168, 3).
+const Bases kNoneBelow = {{{160, 4}, {.40, .30}}, {{162, 3}, {.35, .45}}, {{168, 3}, {.30, .25}},
+                          {{168, 4}, {.31, .31}}, {{180, 3}, {.50, .22}}, {{192, 3}, {.60, .21}},
+                          {{192, 4}, {.33, .32}}};
+
+}  // namespace
+
 TEST(ModeRules, TwoChannelPairedWalk)
 {
-    using Key = std::pair<int, int>;            // divider, front ratio
-    using Ripples = std::pair<double, double>;  // receive, transmit
     const struct {
         const char* name;
         std::uint8_t mode;
-        std::map<Key, Ripples> base;
+        const Bases& base;
         Key kept;
         std::size_t position;
         bool stops;
         double status;
     } cases[] = {
-        {"minimise keeps the lowest MIMO ripple",
-         2,
-         {{{160, 4}, {.30, .10}},
-          {{162, 3}, {.05, .25}},
-          {{168, 3}, {.20, .12}},
-          {{168, 4}, {.22, .21}},
-          {{180, 3}, {.02, .40}},
-          {{192, 3}, {.45, .01}},
-          {{192, 4}, {.50, .50}}},
-         {168, 3},
-         2,
-         false,
-         0.0},
-        {"minimise keeps the first of equals",
-         2,
-         {{{160, 4}, {.30, .30}},
-          {{162, 3}, {.15, .10}},
-          {{168, 3}, {.20, .20}},
-          {{168, 4}, {.05, .15}},
-          {{180, 3}, {.15, .15}},
-          {{192, 3}, {.40, .40}},
-          {{192, 4}, {.30, .30}}},
-         {162, 3},
-         2,
-         false,
-         0.0},
-        {"target stops at the first pair below",
-         1,
-         {{{160, 4}, {.30, .10}},
-          {{162, 3}, {.15, .18}},
-          {{168, 3}, {.05, .05}},
-          {{168, 4}, {.01, .01}},
-          {{180, 3}, {.01, .01}},
-          {{192, 3}, {.01, .01}},
-          {{192, 4}, {.01, .01}}},
-         {162, 3},
-         1,
-         true,
-         0.0},
-        {"target with none below keeps the lowest",
-         1,
-         {{{160, 4}, {.40, .30}},
-          {{162, 3}, {.35, .45}},
-          {{168, 3}, {.30, .25}},
-          {{168, 4}, {.31, .31}},
-          {{180, 3}, {.50, .22}},
-          {{192, 3}, {.60, .21}},
-          {{192, 4}, {.33, .32}}},
-         {168, 3},
-         2,
-         false,
-         -1.0},
-        {"maximise stops at the first pair below",
-         0,
-         {{{160, 4}, {.30, .10}},
-          {{162, 3}, {.15, .18}},
-          {{168, 3}, {.05, .05}},
-          {{168, 4}, {.01, .01}},
-          {{180, 3}, {.01, .01}},
-          {{192, 3}, {.01, .01}},
-          {{192, 4}, {.01, .01}}},
-         {162, 3},
-         1,
-         true,
-         0.0},
-        {"maximise with none below keeps the lowest",
-         0,
-         {{{160, 4}, {.40, .30}},
-          {{162, 3}, {.35, .45}},
-          {{168, 3}, {.30, .25}},
-          {{168, 4}, {.31, .31}},
-          {{180, 3}, {.50, .22}},
-          {{192, 3}, {.60, .21}},
-          {{192, 4}, {.33, .32}}},
-         {168, 3},
-         1,
-         false,
-         0.0},
+        {"minimise keeps the lowest MIMO ripple", 2, kLowestInTheMiddle, {168, 3}, 2, false, 0.0},
+        {"minimise keeps the first of equals", 2, kEqualLowest, {162, 3}, 2, false, 0.0},
+        {"target stops at the first pair below", 1, kFirstBelow, {162, 3}, 1, true, 0.0},
+        {"target with none below keeps the lowest", 1, kNoneBelow, {168, 3}, 2, false, -1.0},
+        {"maximise stops at the first pair below", 0, kFirstBelow, {162, 3}, 1, true, 0.0},
+        {"maximise with none below keeps the lowest", 0, kNoneBelow, {168, 3}, 1, false, 0.0},
     };
     for (const auto& k : cases) {
         Clocking c = twoChannelObject(k.mode);
@@ -271,8 +223,8 @@ TEST(ModeRules, TwoChannelPairedWalk)
         }
         StubScorer s;
         const StubScorer* stub = &s;
-        const std::map<Key, Ripples> base = k.base;
-        s.rule = [stub, base](const ScoredCandidate& sc) {
+        const Bases& base = k.base;
+        s.rule = [stub, &base](const ScoredCandidate& sc) {
             const auto at = base.find({dividerOf(sc), frontOf(sc)});
             const double b = at == base.end() ? 0.9 : (sc.transmit ? at->second.second : at->second.first);
             return b + offset(stub->position);
