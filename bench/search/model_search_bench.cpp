@@ -129,9 +129,9 @@ void BM_TwoChannel_30M72_25M_Minimise(benchmark::State& s) { twoChannel(s, 30720
 void BM_TwoChannel_833k_500k_Minimise(benchmark::State& s) { twoChannel(s, 833333, 500000, 2, true); }
 void BM_TwoChannel_833k_500k_Unbifurcated(benchmark::State& s) { twoChannel(s, 833333, 500000, 2, false); }
 void BM_TwoChannel_104167_90k_Unbifurcated(benchmark::State& s) { twoChannel(s, 104167, 90000, 2, false); }
-// The widest window, 0 to 200 MHz, at the lowest rate whose request no
-// table answers there (above 200 MHz / 192): 42 examined clocks against 4 in
-// 160-200 MHz.
+// The widest window, 0 to 200 MHz, just above 200 MHz / 192 (below it the
+// stock profile of ratio 192, for any bandwidth, answers): 42 examined clocks
+// against 4 in 160-200 MHz.
 void BM_TwoChannel_1M05_945k_Minimise(benchmark::State& s) { twoChannel(s, 1050000, 945000, 2, true); }
 void BM_TwoChannel_1M05_945k_WideWindow(benchmark::State& s) { twoChannel(s, 1050000, 945000, 2, true, 0); }
 void BM_TwoChannel_1M05_945k_WideWindowUnbifurcated(benchmark::State& s)

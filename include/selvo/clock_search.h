@@ -36,11 +36,11 @@ TALVIK_EXTERN_C_BEGIN
  * at which both directions have chains of one front ratio) and well under a
  * millisecond per candidate. The window 160-200 MHz holds at most 5 examined
  * clocks (about 1 s); the widest, 0-200 MHz, up to 42 (1.05 MHz both ways,
- * the lowest rate no table answers there: 5-6 s on an unloaded machine,
- * bifurcated or not, two to three times that on a loaded one). Peak memory is
- * up to about 160 MiB bifurcated and 290 MiB unbifurcated (150 and 235 MiB
- * unless the receive lowIfMode is 2). It prints nothing without isDebug,
- * except the -6 texts.
+ * just above the rates a stock profile always answers there: 5-6 s on an
+ * unloaded machine, bifurcated or not, two to three times that on a loaded
+ * one). Peak memory is up to about 160 MiB bifurcated and 290 MiB
+ * unbifurcated (150 and 235 MiB unless the receive lowIfMode is 2). It prints
+ * nothing without isDebug, except the -6 texts.
  *
  * The modelled road handles channel 1 only: a second channel in use, or
  * channels differing in lowIfMode or the receive HB22/WBLPF selector, give -6
