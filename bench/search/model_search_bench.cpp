@@ -1,6 +1,6 @@
 // The modelled road of the clock search: time and peak memory of one search,
 // single-direction (stock lookup skipped) and two-channel, bifurcated and
-// unbifurcated.
+// unbifurcated, in the 160-200 MHz window and the widest one.
 
 #include <benchmark/benchmark.h>
 
@@ -82,8 +82,10 @@ BENCHMARK(BM_RxUnbifurcated_104167_LowIf2_AllCandidates)->Iterations(1)->Unit(be
 
 namespace {
 
-// The two-channel modelled search (useModelingSearch), channel 1 only.
-void twoChannel(benchmark::State& state, uint32_t rate, uint32_t bandwidth, uint8_t mode, bool bifurcated)
+// The two-channel modelled search (useModelingSearch), channel 1 only, in
+// the window from minClock to 200 MHz.
+void twoChannel(benchmark::State& state, uint32_t rate, uint32_t bandwidth, uint8_t mode, bool bifurcated,
+                uint32_t minClock = 160000000)
 {
     ChannelClockConfig a, b;
     std::memset(&a, 0, sizeof a);
@@ -100,7 +102,7 @@ void twoChannel(benchmark::State& state, uint32_t rate, uint32_t bandwidth, uint
     std::memset(&k, 0, sizeof k);
     k.searchMode = mode;
     k.isRxSearchBifurcated = k.isTxSearchBifurcated = bifurcated;
-    k.minSystemClock = 160000000;
+    k.minSystemClock = minClock;
     k.maxSystemClock = 200000000;
     k.targetRipple = 0.2;
     k.isRscicSearchFirst = true;
@@ -127,6 +129,15 @@ void BM_TwoChannel_30M72_25M_Minimise(benchmark::State& s) { twoChannel(s, 30720
 void BM_TwoChannel_833k_500k_Minimise(benchmark::State& s) { twoChannel(s, 833333, 500000, 2, true); }
 void BM_TwoChannel_833k_500k_Unbifurcated(benchmark::State& s) { twoChannel(s, 833333, 500000, 2, false); }
 void BM_TwoChannel_104167_90k_Unbifurcated(benchmark::State& s) { twoChannel(s, 104167, 90000, 2, false); }
+// The widest window, 0 to 200 MHz, just above 200 MHz / 192 (below it the
+// stock profile of ratio 192, for any bandwidth, answers): 42 examined clocks
+// against 4 in 160-200 MHz.
+void BM_TwoChannel_1M05_945k_Minimise(benchmark::State& s) { twoChannel(s, 1050000, 945000, 2, true); }
+void BM_TwoChannel_1M05_945k_WideWindow(benchmark::State& s) { twoChannel(s, 1050000, 945000, 2, true, 0); }
+void BM_TwoChannel_1M05_945k_WideWindowUnbifurcated(benchmark::State& s)
+{
+    twoChannel(s, 1050000, 945000, 2, false, 0);
+}
 
 }  // namespace
 
@@ -134,3 +145,6 @@ BENCHMARK(BM_TwoChannel_30M72_25M_Minimise)->Iterations(1)->Unit(benchmark::kMil
 BENCHMARK(BM_TwoChannel_833k_500k_Minimise)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoChannel_833k_500k_Unbifurcated)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoChannel_104167_90k_Unbifurcated)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannel_1M05_945k_Minimise)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannel_1M05_945k_WideWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannel_1M05_945k_WideWindowUnbifurcated)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -41,35 +41,53 @@ TALVIK_EXTERN_C_BEGIN
  * transmit rates, pairs receive and transmit chains of equal front ratio,
  * scores both directions with the response model (524288 points) and keeps
  * the pair of lowest MIMO ripple (the larger of its two ripples). It costs
- * seconds, not microseconds: about 0.2 s of model rows per direction, 50-80
- * ms per examined clock and well under a millisecond per candidate; a
- * bifurcated search stays within a few seconds, an unbifurcated one within a
- * minute. It prints nothing without isDebug, except the -6 texts.
+ * seconds, not microseconds, and the window sets how many: about 0.2 s of
+ * model rows per direction, then 50-150 ms per examined clock (a common clock
+ * at which both directions have chains of one front ratio) and well under a
+ * millisecond per candidate. The window 160-200 MHz holds at most 5 examined
+ * clocks (about 1 s); the widest, 0-200 MHz, up to 42 (1.05 MHz both ways,
+ * just above the rates a stock profile always answers there: 5-6 s on an
+ * unloaded machine, bifurcated or not, two to three times that on a loaded
+ * one). Peak memory is up to about 160 MiB bifurcated and 290 MiB
+ * unbifurcated (150 and 235 MiB unless the receive lowIfMode is 2). It prints
+ * nothing without isDebug, except the -6 texts.
  *
  * The modelled road handles channel 1 only: a second channel in use, or
  * channels differing in lowIfMode or the receive HB22/WBLPF selector, give -6
  * with "Arbitrary response verification is not supported for MIMO Mode" (or
- * "... with VLIF differences") on standard output, printed always. A disabled
- * direction of channel 1 is still paired at the rate passed for it, so a
- * receive-only or transmit-only request usually ends with -2. Channel 1's
- * transmit rate chooses the permutation sets of both directions (narrowband
- * below 1.25 MHz when bifurcated), so a receive rate below 1.25 MHz with a
- * transmit rate at or above it finds no receive chains. The transmit chain
- * never takes stage 8's wideband low-pass filter on this road.
+ * "... with VLIF differences") on standard output, printed always. The
+ * receive selectors are compared only when channel 1's receive path is
+ * enabled. A disabled direction of channel 1 takes no part and none of its
+ * fields is read: the search walks the in-window clocks of the enabled
+ * direction's rate alone, scores all chains of each divider in one step, and
+ * keeps per mode as for pairs, with that direction's ripple as the MIMO
+ * ripple; the disabled direction reports ripple 1000000.0 and a zero chain
+ * (its rows, when filled, carry channel A's lead bytes as every row does).
+ * With both directions, channel 1's transmit rate chooses the permutation
+ * sets of both (narrowband below 1.25 MHz when bifurcated), so a receive rate
+ * below 1.25 MHz with a transmit rate at or above it finds no receive chains;
+ * a direction walked alone follows its own rate. The transmit chain never
+ * takes stage 8's wideband low-pass filter on this road.
  *
  * After a modelled search the ripples are the recorded pair's own (1000000.0
  * when none was recorded) and the codes describe the chosen chains' filters:
  * the low-IF code and the HB34/HB56 selections follow the options chosen at
  * stages 2 and 3, the wideband codes the option chosen at stage 8. Status:
- * 0 a pair was recorded (or the target was met); -1 target mode, nothing
- * below the target (rows still filled when a pair was recorded); -2 no common
- * clock, nothing recorded in the other modes (also searchMode above 2), or a
- * failure inside the search (exhausted memory; zero rows, ripples 1000000.0);
- * -3 common clocks but no pair of equal front ratio. With isResponseIgnored 1
- * the search stops at the first common clock whose dividers both occur (0),
- * else -3 (common clocks exist) or -2; with 2 it visits every clock without
- * scoring (0 when a pair exists, -3, -2). Identical inputs give identical
- * outputs on one build; no state is kept between calls. */
+ * 0 only with a recorded pair (a direction alone: a recorded chain), in the
+ * target mode only when its MIMO ripple is a number not above the target; -1
+ * target mode otherwise, a NaN target and a run that recorded nothing
+ * included (rows filled, zero chains when nothing was recorded); -2 no common
+ * clock (a direction alone: no clock of its rate in the window), nothing
+ * recorded in the other modes (also searchMode above 2, or no candidate with
+ * a score), or a failure inside the search (exhausted memory; zero rows,
+ * ripples 1000000.0); -3 common clocks but no pair of equal front ratio (a
+ * direction alone: no chain of any in-window divider's ratio). With
+ * isResponseIgnored 1 the search stops at the first common clock whose
+ * dividers both occur (0), else -3 (common clocks exist) or -2; with 2 it
+ * visits every clock without scoring (0 when a pair exists, -3, -2); a
+ * direction alone reads both with its own clocks and dividers. Identical
+ * inputs give identical outputs on one build; no state is kept between
+ * calls. */
 TALVIK_API int8_t selvo_determine_clocks_rxtx(
     const ChannelClockConfig *channelA, const ChannelClockConfig *channelB,
     const selvo_design_criteria *criteria,
@@ -167,11 +185,14 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
  * meets the front-end limit and ignores it.
  *
  * Cost: microseconds when a stock profile answers; otherwise about 0.2 s for
- * the model's stage rows, 50-80 ms per examined clock and well under a
- * millisecond per candidate. Worst cases: up to about 270 candidates per
- * bifurcated search (rates below 1.25 MHz), about 10900 (receive lowIfMode
- * 0/1, transmit) or 28700 (receive lowIfMode 2) unbifurcated, and a sweep may
- * examine one divider up to 30 times. There is no progress or cancellation
+ * the model's stage rows, 50-80 ms per examined clock (the window holds at
+ * most 5) and well under a millisecond per candidate. Worst cases, counted in
+ * the every-row order: up to 245 candidates per bifurcated search (rates
+ * below 1.25 MHz) for receive lowIfMode 0/1 and transmit, 617 for receive
+ * lowIfMode 2 (at 1 MHz; 605 at 625 kHz); about 10900 (receive lowIfMode
+ * 0/1, transmit) or 28700 (receive lowIfMode 2) unbifurcated; and a sweep may
+ * examine one divider up to 30 times. Peak memory is up to about 140 MiB
+ * bifurcated and 240 MiB unbifurcated. There is no progress or cancellation
  * hook; isDebug prints progress lines. Identical inputs give identical
  * outputs on one build. */
 

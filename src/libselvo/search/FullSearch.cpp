@@ -70,20 +70,20 @@ Candidates withFront(const PermutationSet& set, const Candidates& rows, double f
     return k;
 }
 
-// The first receive divider whose in-window clock equals the transmit clock;
-// 0 when none.
-int receiveDivider(const Clocking& c, double rxRate, double clock)
+// The first divider whose in-window clock at this rate equals the clock; 0
+// when none.
+int dividerOf(const Clocking& c, double rate, double clock)
 {
-    if (rxRate > 0.0) {
+    if (rate > 0.0) {
         // d x rate grows with d: only the quotient can match.
-        const double q = std::round(clock / rxRate);
-        if (q >= kFirstDivider && q <= kLastDivider && q * rxRate == clock && inWindow(c, q * rxRate))
+        const double q = std::round(clock / rate);
+        if (q >= kFirstDivider && q <= kLastDivider && q * rate == clock && inWindow(c, q * rate))
             return static_cast<int>(q);
         return 0;
     }
     for (int d = kFirstDivider; d <= kLastDivider; ++d) {
-        const double rxClock = d * rxRate;
-        if (inWindow(c, rxClock) && rxClock == clock) return d;
+        const double at = d * rate;
+        if (inWindow(c, at) && at == clock) return d;
     }
     return 0;
 }
@@ -97,6 +97,71 @@ void record(MimoSearchResult& out, int path, const PathResponse& p)
         out.paths.codes[path][s] = p.best.bestCodes[s];
     }
     out.ripple[path] = p.best.bestRipple;
+}
+
+// A direction of channel 1 that takes part in the walk.
+struct Side {
+    Side(Direction d, int p, double r, double b, const PermutationSet& s)
+        : dir(d), path(p), rate(r), bandwidth(b), set(s), index(s)
+    {
+    }
+    Direction dir;
+    int path;
+    double rate, bandwidth;
+    const PermutationSet& set;
+    RatioIndex index;
+};
+
+// The candidates one scoring step gives each side, in side order.
+using Step = std::vector<Candidates>;
+
+// The steps of one clock: with both directions one per front ratio they
+// share, ascending; with one direction all its rows of the divider at once,
+// since there is nothing to pair them with.
+std::vector<Step> stepsOf(const std::vector<Side>& sides, const std::vector<Candidates>& rows)
+{
+    if (sides.size() == 1) return {rows};
+    std::vector<Step> steps;
+    const std::vector<double> fronts = distinctFronts(sides[0].set, rows[0]);
+    for (double front : distinctFronts(sides[1].set, rows[1])) {
+        if (!std::binary_search(fronts.begin(), fronts.end(), front)) continue;
+        steps.push_back({withFront(sides[0].set, rows[0], front), withFront(sides[1].set, rows[1], front)});
+    }
+    return steps;
+}
+
+// Scores one step at its clock and records it when its MIMO ripple (the
+// largest of the sides' ripples) is below the recorded one; true when that
+// meets the target in a mode that stops there.
+bool scoreStep(Clocking& c, ChainScorer& scorer, const std::vector<Side>& sides, const std::vector<int>& dividers,
+               const Step& step, bool stopMode, MimoSearchResult& out)
+{
+    PathResponse response[2];
+    double ripple[2] = {kNoRipple, kNoRipple};  // receive, transmit
+    double mimo = kNoRipple;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const Side& s = sides[i];
+        const bool rx = s.dir == Direction::Receive;
+        Clocking_GetBestPathResponse(c, s.dir, scorer, s.set, dividers[i], s.rate, s.bandwidth, &step[i], response[i]);
+        double& estimate = rx ? out.maxRxEstimate : out.maxTxEstimate;
+        if (response[i].estimate > estimate) estimate = response[i].estimate;
+        double& r = ripple[rx ? 0 : 1];
+        r = rippleOf(response[i]);
+        if (i == 0 || r > mimo) mimo = r;
+    }
+    if (c.isDebug) {
+        std::printf("Ripple %f (RX) %f (TX)\n", ripple[0], ripple[1]);
+        std::fflush(stdout);
+    }
+    // Of equal MIMO ripples the first stays; the ripples reported are the
+    // recorded step's own.
+    if (!(out.bestMimoRipple > mimo)) return false;
+    out.bestMimoRipple = mimo;
+    for (std::size_t i = 0; i < sides.size(); ++i) record(out, sides[i].path, response[i]);
+    out.modelled = true;
+    if (!(stopMode && c.targetRipple > mimo)) return false;
+    if (c.isDebug) say("Target ripple met");
+    return true;
 }
 
 }  // namespace
@@ -125,71 +190,70 @@ void Clocking_FullSearch(Clocking& c, ChainScorer& scorer, const MimoSearchInput
         say("Arbitrary response verification is not supported for MIMO Mode");
         return;
     }
-    if (in.lowIfMode[0] != in.lowIfMode[1] || in.rxWblpfSelect[0] != in.rxWblpfSelect[1]) {
-        out.status = -6.0;
-        say("Arbitrary response verification is not supported for MIMO Mode with VLIF differences");
+    // A disabled direction takes no part: none of its fields is read.
+    const bool rxTakesPart = !c.isRx1Disabled, txTakesPart = !c.isTx1Disabled;
+    if (rxTakesPart) {
+        if (in.lowIfMode[0] != in.lowIfMode[1] || in.rxWblpfSelect[0] != in.rxWblpfSelect[1]) {
+            out.status = -6.0;
+            say("Arbitrary response verification is not supported for MIMO Mode with VLIF differences");
+            return;
+        }
+        c.rx.lowIfMode = in.lowIfMode[0];
+        c.rx.wblpfSelect = in.rxWblpfSelect[0];
+    }
+    if (!rxTakesPart && !txTakesPart) {
+        out.status = -2.0;
         return;
     }
-    c.rx.lowIfMode = in.lowIfMode[0];
-    c.rx.wblpfSelect = in.rxWblpfSelect[0];
-    // Channel 1's transmit rate labels both directions.
-    const double txRate = in.rate[kTx1], rxRate = in.rate[kRx1];
-    const bool narrow = txRate < kNarrowbandBelow_Hz;
-    c.bandText[0] = narrow ? 'N' : 'W';
+    // The walked direction's rate labels the band: the transmit one when both
+    // take part, so it then chooses the receive set too.
+    const int walked = txTakesPart ? kTx1 : kRx1;
+    c.bandText[0] = in.rate[walked] < kNarrowbandBelow_Hz ? 'N' : 'W';
     c.bandText[1] = 'B';
 
-    ClockingTx_TxFilterEnumerations(c);
-    ClockingRx_RxFilterEnumerations(c);
-    const PermutationSet& rxSet = Clocking_SelectPermutations(c, Direction::Receive);
-    const PermutationSet& txSet = Clocking_SelectPermutations(c, Direction::Transmit);
-    const RatioIndex rxIndex(rxSet), txIndex(txSet);
+    if (txTakesPart) ClockingTx_TxFilterEnumerations(c);
+    if (rxTakesPart) ClockingRx_RxFilterEnumerations(c);
+    // The walked direction first: it gives the clocks, and is scored first.
+    std::vector<Side> sides;
+    sides.reserve(2);
+    if (txTakesPart)
+        sides.emplace_back(Direction::Transmit, kTx1, in.rate[kTx1], in.bandwidth[kTx1],
+                           Clocking_SelectPermutations(c, Direction::Transmit));
+    if (rxTakesPart)
+        sides.emplace_back(Direction::Receive, kRx1, in.rate[kRx1], in.bandwidth[kRx1],
+                           Clocking_SelectPermutations(c, Direction::Receive));
 
     const bool stopMode = isSearchModeNoCase(c, "TargetChannelRipple") || isSearchModeNoCase(c, "MaximizeChannelBandwidth");
     int total = 0;
     bool paired = false;
     bool usableStop = false;
-    for (int dTx = kFirstDivider; dTx <= kLastDivider && !usableStop; ++dTx) {
-        const double clock = dTx * txRate;
+    std::vector<int> dividers(sides.size());
+    std::vector<Candidates> rows(sides.size());
+    for (int d = kFirstDivider; d <= kLastDivider && !usableStop; ++d) {
+        const double clock = d * sides[0].rate;
         if (!inWindow(c, clock)) continue;
-        const int dRx = receiveDivider(c, rxRate, clock);
-        if (dRx == 0) continue;
+        dividers[0] = d;
+        bool common = true;
+        for (std::size_t i = 1; i < sides.size(); ++i) {
+            dividers[i] = dividerOf(c, sides[i].rate, clock);
+            common = common && dividers[i] != 0;
+        }
+        if (!common) continue;
         ++total;
-        const Candidates txRows = txIndex.rowsOf(dTx);
-        const Candidates rxRows = rxIndex.rowsOf(dRx);
-        if (txRows.rows.empty() || rxRows.rows.empty()) continue;
+        bool rowsEach = true;
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            rows[i] = sides[i].index.rowsOf(dividers[i]);
+            rowsEach = rowsEach && !rows[i].rows.empty();
+        }
+        if (!rowsEach) continue;
         if (in.isResponseIgnored == 1) {
             usableStop = true;
             break;
         }
-        const std::vector<double> txFronts = distinctFronts(txSet, txRows);
-        for (double front : distinctFronts(rxSet, rxRows)) {
-            if (!std::binary_search(txFronts.begin(), txFronts.end(), front)) continue;
+        for (const Step& step : stepsOf(sides, rows)) {
             paired = true;
             if (in.isResponseIgnored == 2) continue;
-            const Candidates txCands = withFront(txSet, txRows, front);
-            const Candidates rxCands = withFront(rxSet, rxRows, front);
-            PathResponse tx, rx;
-            Clocking_GetBestPathResponse(c, Direction::Transmit, scorer, txSet, dTx, txRate, in.bandwidth[kTx1],
-                                         &txCands, tx);
-            Clocking_GetBestPathResponse(c, Direction::Receive, scorer, rxSet, dRx, rxRate, in.bandwidth[kRx1],
-                                         &rxCands, rx);
-            if (tx.estimate > out.maxTxEstimate) out.maxTxEstimate = tx.estimate;
-            if (rx.estimate > out.maxRxEstimate) out.maxRxEstimate = rx.estimate;
-            const double rxRipple = rippleOf(rx), txRipple = rippleOf(tx);
-            if (c.isDebug) {
-                std::printf("Ripple %f (RX) %f (TX)\n", rxRipple, txRipple);
-                std::fflush(stdout);
-            }
-            const double mimo = rxRipple > txRipple ? rxRipple : txRipple;
-            // Of equal MIMO ripples the first pair stays; the ripples reported
-            // are the recorded pair's own.
-            if (!(out.bestMimoRipple > mimo)) continue;
-            out.bestMimoRipple = mimo;
-            record(out, kRx1, rx);
-            record(out, kTx1, tx);
-            out.modelled = true;
-            if (stopMode && c.targetRipple > mimo) {
-                if (c.isDebug) say("Target ripple met");
+            if (scoreStep(c, scorer, sides, dividers, step, stopMode, out)) {
                 out.status = 0.0;
                 return;
             }
@@ -197,13 +261,16 @@ void Clocking_FullSearch(Clocking& c, ChainScorer& scorer, const MimoSearchInput
     }
 
     if (in.isResponseIgnored == 1) {
-        // Success only when a clock with both dividers among the ratios was found.
+        // Success only when a clock with every divider among the ratios was found.
         out.status = usableStop ? 0.0 : (total > 0 ? -3.0 : -2.0);
         return;
     }
     if (!paired) out.status = -3.0;
     if (total == 0) out.status = -2.0;
-    if (in.isResponseIgnored == 0 && isSearchModeNoCase(c, "TargetChannelRipple") && out.bestMimoRipple > c.targetRipple)
+    // The target mode succeeds only with a recorded ripple that is a number
+    // not above the target.
+    if (in.isResponseIgnored == 0 && isSearchModeNoCase(c, "TargetChannelRipple") &&
+        !(out.modelled && out.bestMimoRipple <= c.targetRipple))
         out.status = -1.0;
     // A run that recorded nothing is no success.
     if (in.isResponseIgnored == 0 && !out.modelled && out.status == 0.0) out.status = -2.0;

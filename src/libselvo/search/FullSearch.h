@@ -4,7 +4,8 @@
 // The modelled two-channel search: common system clocks of channel 1's
 // receive and transmit rates, receive and transmit permutations paired by
 // front ratio, both scored, the pair of lowest MIMO ripple kept. Channel 1
-// only.
+// only; with one of its directions disabled, the other's clocks and chains
+// alone.
 
 #include "model/ChainScorer.h"
 #include "search/Clocking.h"

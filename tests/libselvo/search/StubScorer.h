@@ -13,6 +13,7 @@ struct StubScorer : selvo::ChainScorer {
     std::function<double(const selvo::ScoredCandidate&)> rule = [](const selvo::ScoredCandidate&) { return 0.5; };
     std::vector<selvo::ScoredCandidate> begun;
     std::vector<selvo::ScoredCandidate> scored;
+    std::vector<std::size_t> positions;  // of each scored candidate
     std::size_t position = 0;  // 1-based position of the candidate in its loop
 
     void beginLoop(const selvo::ScoredCandidate& first) override
@@ -23,7 +24,7 @@ struct StubScorer : selvo::ChainScorer {
     double ripple(const selvo::ScoredCandidate& c) override
     {
         scored.push_back(c);
-        ++position;
+        positions.push_back(++position);
         return rule(c);
     }
 };

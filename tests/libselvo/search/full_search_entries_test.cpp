@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -192,4 +193,157 @@ TEST(ModelledTwoChannelSearch, ExhaustedMemoryEndsInAStatus)
     GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
 #endif
     EXPECT_EXIT(twoChannelWithLittleMemory(), testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// The chains of 30.72 MHz at 184.32 MHz the pair above is made of.
+const Row kRxWblpf = row18({6, 2, 3, 1, 1, 1, 1, 1, 1, 2});
+const Row kTxHalfBand = row18({3, 1, 3, 1, 1, 1, 1, 1, 1, 2});
+const Row kTxStage7 = row18({3, 1, 3, 1, 1, 1, 1, 1, 2});
+
+// The bytes a request for one direction gives when the disabled direction's
+// lead settings differ: filled rows carry channel A's lead bytes, the zero
+// rows of that direction in both channels too.
+std::vector<unsigned char> withLeadBytes(std::vector<unsigned char> bytes, bool transmit, int lead1, int lead2)
+{
+    for (int row : {transmit ? 1 : 0, transmit ? 3 : 2}) {
+        const std::size_t at = static_cast<std::size_t>(row) * 18;
+        if (std::count(bytes.begin() + at, bytes.begin() + at + 18, 0) == 18) continue;  // rows not filled
+        bytes[at] = static_cast<unsigned char>(lead1);
+        bytes[at + 1] = static_cast<unsigned char>(lead2);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST(ModelledTwoChannelSearch, OneDirectionAlone)
+{
+    // A disabled direction's zero row, with channel A's lead bytes.
+    Row rxLead(18, 0), txLead(18, 0);
+    rxLead[0] = 6;
+    rxLead[1] = 2;
+    txLead[0] = 3;
+    txLead[1] = 1;
+    const struct {
+        const char* name;
+        bool transmit;  // the enabled direction
+        uint8_t mode;
+        int status;
+        Row rx, tx;
+        double ripple;  // of the enabled direction
+        int rxW, txW;
+    } cases[] = {
+        // Receive 30.72 MHz / 25 MHz alone: 184.32 MHz, the WBLPF chain at 0.0083 dB in every mode.
+        {"receive, minimise", false, 2, 0, kRxWblpf, txLead, 0.0083, 2, 0},
+        {"receive, target", false, 1, 0, kRxWblpf, txLead, 0.0083, 2, 0},
+        {"receive, maximise", false, 0, 0, kRxWblpf, txLead, 0.0083, 2, 0},
+        // Transmit alone: the half-band chain at 0.627 dB is the lowest, above the target.
+        {"transmit, minimise", true, 2, 0, rxLead, kTxHalfBand, 0.627, 0, 1},
+        {"transmit, target", true, 1, -1, rxLead, kTxHalfBand, 0.627, 0, 1},
+        {"transmit, maximise", true, 0, 0, rxLead, kTxStage7, 0.850, 0, 0},
+    };
+    for (const auto& k : cases) {
+        ChannelClockConfig a = channel(true, 30720000, 25000000);
+        (k.transmit ? a.rxEnabled : a.txEnabled) = 0;
+        const Out o = twoChannel(a, kOff, criteria(k.mode));
+        EXPECT_EQ(o.status, k.status) << k.name;
+        EXPECT_EQ(o.rx, k.rx) << k.name;
+        EXPECT_EQ(o.tx, k.tx) << k.name;
+        EXPECT_NEAR(k.transmit ? o.txRipple : o.rxRipple, k.ripple, k.transmit ? 5e-4 : 1e-4) << k.name;
+        EXPECT_EQ(k.transmit ? o.rxRipple : o.txRipple, 1000000.0) << k.name;
+        EXPECT_EQ(o.hb34, 1) << k.name;
+        EXPECT_EQ(o.hb56, 1) << k.name;
+        EXPECT_EQ(o.rxW, k.rxW) << k.name;
+        EXPECT_EQ(o.txW, k.txW) << k.name;
+
+        // Nothing of the disabled direction is read.
+        const struct {
+            const char* name;
+            void (*change)(ChannelClockConfig&, bool transmitEnabled);
+        } variants[] = {
+            {"rate and bandwidth 0",
+             [](ChannelClockConfig& c, bool t) {
+                 (t ? c.rxSamplingRate_Hz : c.txSamplingRate_Hz) = 0;
+                 (t ? c.rxBandwidth_Hz : c.txBandwidth_Hz) = 0;
+             }},
+            {"another rate",
+             [](ChannelClockConfig& c, bool t) {
+                 (t ? c.rxSamplingRate_Hz : c.txSamplingRate_Hz) = t ? 7680000 : 61440000;
+                 (t ? c.rxBandwidth_Hz : c.txBandwidth_Hz) = 5000000;
+             }},
+            {"other settings",
+             [](ChannelClockConfig& c, bool t) {
+                 if (t) {
+                     c.rxSincMux = 4;
+                     c.rxHb012 = 0;
+                     c.rxLifVlif = 2;
+                     c.rxHb22Wblpf = 0;
+                     c.rxFixedFrequency_Hz = 50000000;
+                 } else {
+                     c.txInt3Sinc3 = 0;
+                     c.txSinc2 = 1;
+                     c.txHb22Wblpf = 0;
+                     c.txIsDirectFmFsk = 1;
+                     c.txFixedFrequency_Hz = 50000000;
+                 }
+             }},
+        };
+        for (const auto& v : variants) {
+            ChannelClockConfig b = a;
+            v.change(b, k.transmit);
+            const Out w = twoChannel(b, kOff, criteria(k.mode));
+            const std::vector<unsigned char> want =
+                k.transmit ? withLeadBytes(o.bytes, false, b.rxSincMux, 2)
+                           : withLeadBytes(o.bytes, true, b.txInt3Sinc3 != 0 ? 3 : 1, 1 + b.txSinc2);
+            EXPECT_EQ(w.status, o.status) << k.name << ", " << v.name;
+            EXPECT_EQ(w.bytes, want) << k.name << ", " << v.name;
+        }
+    }
+}
+
+TEST(ModelledTwoChannelSearch, SuccessOnlyWithARecordedPair)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const struct {
+        const char* name;
+        uint32_t rate, bandwidth;
+        bool servable;
+    } requests[] = {
+        {"servable", 30720000, 25000000, true},
+        {"rate 0", 0, 25000000, false},
+        // The tables answer a bandwidth of 0 at most rates; at 833.333 kHz the model scores it, and finds nothing.
+        {"bandwidth 0", 833333, 0, false},
+        // 26 MHz: 182 MHz is the only clock, and no chain has ratio 7.
+        {"no chain serves", 26000000, 20000000, false},
+    };
+    for (const auto& q : requests) {
+        for (double target : {0.2, 1e6, 1e6 + 1, inf, nan}) {
+            for (uint8_t mode : {0, 1, 2}) {
+                selvo_design_criteria k = criteria(mode);
+                k.targetRipple = target;
+                const Out o = twoChannel(channel(true, q.rate, q.bandwidth), kOff, k);
+                const std::string what = std::string(q.name) + ", target " + std::to_string(target) + ", mode " +
+                                         std::to_string(mode);
+                // Servable: the pair of 0.0083 dB and 0.627 dB (0.850 dB maximising) is recorded.
+                if (q.servable && (mode != 1 || target >= 0.627)) {
+                    EXPECT_EQ(o.status, 0) << what;
+                } else if (mode == 1) {
+                    EXPECT_EQ(o.status, -1) << what;
+                } else {
+                    EXPECT_NE(o.status, 0) << what;
+                }
+                if (o.status != 0) continue;
+                EXPECT_NE(std::vector<int>(o.rx.begin() + 2, o.rx.end()), std::vector<int>(16, 0)) << what;
+                EXPECT_NE(std::vector<int>(o.tx.begin() + 2, o.tx.end()), std::vector<int>(16, 0)) << what;
+                EXPECT_TRUE(std::isfinite(o.rxRipple) && o.rxRipple < 1000000.0) << what;
+                EXPECT_TRUE(std::isfinite(o.txRipple) && o.txRipple < 1000000.0) << what;
+                if (mode == 1) {
+                    EXPECT_LE(std::max(o.rxRipple, o.txRipple), target) << what;
+                }
+            }
+        }
+    }
 }

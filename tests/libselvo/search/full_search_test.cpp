@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -47,6 +48,13 @@ MimoSearchResult fullSearch(Clocking& c, StubScorer& s, const MimoSearchInput& i
 }
 
 double clockOf(const ScoredCandidate& k) { return k.converterRate_Hz / (k.factors[0] * k.factors[1]); }
+
+double ratioOfChain(const double chain[kChainStages])
+{
+    double p = 1.0;
+    for (int s = 0; s < kChainStages; ++s) p *= chain[s];
+    return p;
+}
 
 double ratioOf(const ScoredCandidate& k)
 {
@@ -349,6 +357,218 @@ TEST(FullSearch, RecordingPairsAndStopping)
         for (const ScoredCandidate& k : s.scored) {
             if (k.transmit) {
                 EXPECT_EQ(k.wblpf, 0.0);
+            }
+        }
+    }
+}
+
+// ---- one direction of channel 1 disabled ----
+
+namespace {
+
+// A request for one direction alone; the other's fields hold what a walk
+// could never pair with.
+MimoSearchInput oneDirection(int path, double rate, double bandwidth, std::uint8_t ignored = 0)
+{
+    MimoSearchInput in = input(0, 0, 0, ignored);
+    in.rate[path] = rate;
+    in.bandwidth[path] = bandwidth;
+    return in;
+}
+
+void disable(Clocking& c, int path) { (path == kRx1 ? c.isRx1Disabled : c.isTx1Disabled) = true; }
+
+bool sameCandidate(const ScoredCandidate& a, const ScoredCandidate& b)
+{
+    for (int i = 0; i < 18; ++i)
+        if (a.factors[i] != b.factors[i]) return false;
+    return a.transmit == b.transmit && a.converterRate_Hz == b.converterRate_Hz &&
+           a.analogCorner_Hz == b.analogCorner_Hz && a.bandwidth_Hz == b.bandwidth_Hz && a.hb012 == b.hb012 &&
+           a.hb34 == b.hb34 && a.hb56 == b.hb56 && a.wblpf == b.wblpf && a.int3sinc3Select == b.int3sinc3Select;
+}
+
+}  // namespace
+
+TEST(FullSearch, OneDirectionStatuses)
+{
+    const struct {
+        const char* name;
+        double rate;
+        std::uint8_t ignored, mode;
+        double status;
+    } cases[] = {
+        // 70 MHz: no divider's clock is in the window.
+        {"no clock, minimise", 70e6, 0, 2, -2.0},
+        {"no clock, target", 70e6, 0, 1, -1.0},
+        {"no clock, first-clock check", 70e6, 1, 2, -2.0},
+        {"no clock, clocks only", 70e6, 2, 2, -2.0},
+        // 26 MHz: 182 MHz is the only clock, and no chain has ratio 7.
+        {"no chain of the ratio, minimise", 26e6, 0, 2, -3.0},
+        {"no chain of the ratio, target", 26e6, 0, 1, -1.0},
+        {"no chain of the ratio, first-clock check", 26e6, 1, 2, -3.0},
+        {"no chain of the ratio, clocks only", 26e6, 2, 2, -3.0},
+        {"servable, minimise", 30720000, 0, 2, 0.0},
+        {"servable, target", 30720000, 0, 1, 0.0},
+        {"servable, maximise", 30720000, 0, 0, 0.0},
+        {"servable, first-clock check", 30720000, 1, 2, 0.0},
+        {"servable, clocks only", 30720000, 2, 2, 0.0},
+    };
+    for (const auto& k : cases) {
+        for (int path : {kRx1, kTx1}) {
+            const std::string what = std::string(k.name) + (path == kRx1 ? " (receive only)" : " (transmit only)");
+            Clocking c = twoChannelObject(k.mode);
+            disable(c, path == kRx1 ? kTx1 : kRx1);
+            StubScorer s;
+            s.rule = [](const ScoredCandidate&) { return 0.1; };
+            const MimoSearchResult out = fullSearch(c, s, oneDirection(path, k.rate, 20e6, k.ignored));
+            EXPECT_EQ(out.status, k.status) << what;
+            EXPECT_EQ(out.modelled, k.status == 0.0 && k.ignored == 0) << what;
+            if (k.ignored != 0) {
+                EXPECT_TRUE(s.scored.empty()) << what;
+            }
+            if (out.modelled) {
+                const double clock = ratioOfChain(out.paths.chain[path]) * k.rate;
+                EXPECT_TRUE(clock >= 160e6 && clock <= 200e6) << what;
+                EXPECT_EQ(out.ripple[path], 0.1) << what;
+            } else {
+                EXPECT_EQ(ratioOfChain(out.paths.chain[path]), 0.0) << what;
+                EXPECT_EQ(out.ripple[path], 1000000.0) << what;
+            }
+        }
+    }
+}
+
+TEST(FullSearch, DisabledDirectionTakesNoPart)
+{
+    struct Variant {
+        const char* name;
+        void (*change)(Clocking&, MimoSearchInput&, int other);
+    };
+    const Variant variants[] = {
+        {"rate 0", [](Clocking&, MimoSearchInput&, int) {}},
+        {"the same rate", [](Clocking&, MimoSearchInput& in, int o) { in.rate[o] = 1e6; }},
+        {"a wideband rate and bandwidth",
+         [](Clocking&, MimoSearchInput& in, int o) {
+             in.rate[o] = 30720000;
+             in.bandwidth[o] = 20e6;
+         }},
+        {"its own settings",
+         [](Clocking& c, MimoSearchInput& in, int o) {
+             in.rate[o] = 1e6;
+             ClockingHalf& h = c.half(o == kRx1 ? Direction::Receive : Direction::Transmit);
+             h.leadFactor1 = 1.0;
+             h.leadFactor2 = 2.0;
+             h.hb012Select = 0.0;
+             h.int3sinc3Select = 0.0;
+             h.referenceFrequency_Hz = 5e7;
+             h.isSearchBifurcated = false;
+             if (o == kRx1) {
+                 // A disabled receive direction's selectors take no part in the channel check either.
+                 in.lowIfMode[0] = 2.0;
+                 in.rxWblpfSelect[0] = 0.0;
+             } else {
+                 in.txWblpfSelect[0] = 1.0;
+                 in.isDirectFmFsk[0] = 1;
+             }
+         }},
+    };
+    for (int path : {kRx1, kTx1}) {
+        const int other = path == kRx1 ? kTx1 : kRx1;
+        const Direction dir = path == kRx1 ? Direction::Receive : Direction::Transmit;
+        const Direction otherDir = path == kRx1 ? Direction::Transmit : Direction::Receive;
+        // 1 MHz with every ripple different: the narrowband set of the direction's own rate.
+        auto rule = [](const ScoredCandidate& k) { return 0.3 + 1e-4 * (stageOf(k, 9) + k.converterRate_Hz / 1e9); };
+        Clocking base = twoChannelObject(2);
+        disable(base, other);
+        StubScorer first;
+        first.rule = rule;
+        const MimoSearchResult want = fullSearch(base, first, oneDirection(path, 1e6, 600000));
+        EXPECT_EQ(want.status, 0.0);
+        EXPECT_EQ(base.bandText[0], 'N');
+        EXPECT_EQ(&Clocking_SelectPermutations(base, dir), &base.half(dir).sets->narrowbandSet);
+        ASSERT_FALSE(first.scored.empty());
+        for (const auto& v : variants) {
+            const std::string what = std::string(v.name) + (path == kRx1 ? " (receive only)" : " (transmit only)");
+            Clocking c = twoChannelObject(2);
+            disable(c, other);
+            MimoSearchInput in = oneDirection(path, 1e6, 600000);
+            v.change(c, in, other);
+            StubScorer s;
+            s.rule = rule;
+            const MimoSearchResult out = fullSearch(c, s, in);
+            EXPECT_FALSE(c.half(otherDir).sets) << what;  // never enumerated
+            EXPECT_EQ(out.status, want.status) << what;
+            EXPECT_EQ(out.bestMimoRipple, want.bestMimoRipple) << what;
+            EXPECT_EQ(out.maxRxEstimate, want.maxRxEstimate) << what;
+            EXPECT_EQ(out.maxTxEstimate, want.maxTxEstimate) << what;
+            for (int p : {kRx1, kTx1}) {
+                EXPECT_EQ(out.ripple[p], want.ripple[p]) << what;
+                for (int i = 0; i < kChainStages; ++i) {
+                    EXPECT_EQ(out.paths.chain[p][i], want.paths.chain[p][i]) << what;
+                    EXPECT_EQ(out.paths.codes[p][i], want.paths.codes[p][i]) << what;
+                }
+            }
+            ASSERT_EQ(s.scored.size(), first.scored.size()) << what;
+            for (std::size_t i = 0; i < s.scored.size(); ++i)
+                ASSERT_TRUE(sameCandidate(s.scored[i], first.scored[i])) << what << " candidate " << i;
+        }
+    }
+}
+
+TEST(FullSearch, OneDirectionBandFollowsItsOwnRate)
+{
+    const struct {
+        double rate;
+        bool bifurcated;
+        bool narrow;
+    } cases[] = {{1249999, true, true}, {1250000, true, false}, {1000000, false, false}};
+    for (const auto& k : cases) {
+        for (int path : {kRx1, kTx1}) {
+            const Direction dir = path == kRx1 ? Direction::Receive : Direction::Transmit;
+            Clocking c = twoChannelObject(2);
+            c.half(dir).isSearchBifurcated = k.bifurcated;
+            disable(c, path == kRx1 ? kTx1 : kRx1);
+            StubScorer s;
+            // The other direction's rate would choose the other set.
+            MimoSearchInput in = oneDirection(path, k.rate, k.rate / 2);
+            in.rate[path == kRx1 ? kTx1 : kRx1] = k.rate < 1250000 ? 30720000 : 1000000;
+            fullSearch(c, s, in);
+            const PermutationSet& used = Clocking_SelectPermutations(c, dir);
+            EXPECT_EQ(&used, k.narrow ? &c.half(dir).sets->narrowbandSet : &c.half(dir).sets->fullSet) << k.rate;
+            EXPECT_FALSE(s.scored.empty()) << k.rate;
+        }
+    }
+}
+
+TEST(FullSearch, SentinelRipplesAreNeverRecorded)
+{
+    // Ripples at or above the no-candidate value, or no score at all, beside a
+    // good other side: nothing is recorded, even when the target lets every
+    // number through.
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        double rx, tx;
+    } rules[] = {
+        {"no score either side", nan, nan},
+        {"no receive score", nan, 0.1},
+        {"receive at the no-candidate value", 1000000.0, 0.1},
+        {"transmit above it", 0.1, 2000000.0},
+    };
+    for (const auto& r : rules) {
+        for (double target : {1000001.0, HUGE_VAL}) {
+            for (std::uint8_t mode : {0, 1, 2}) {
+                const std::string what = std::string(r.name) + ", mode " + std::to_string(mode);
+                Clocking c = twoChannelObject(mode);
+                c.targetRipple = target;
+                StubScorer s;
+                const double rx = r.rx, tx = r.tx;
+                s.rule = [rx, tx](const ScoredCandidate& k) { return k.transmit ? tx : rx; };
+                const MimoSearchResult out = fullSearch(c, s, input(7680000, 7680000, 5e6));
+                EXPECT_FALSE(s.scored.empty()) << what;
+                EXPECT_FALSE(out.modelled) << what;
+                EXPECT_EQ(out.status, mode == 1 ? -1.0 : -2.0) << what;
+                EXPECT_EQ(ratioOfChain(out.paths.chain[kRx1]), 0.0) << what;
             }
         }
     }

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "SearchObjects.h"
+#include "search/FullSearch.h"
 #include "search/SingleSearch.h"
 
 using namespace selvo;
@@ -62,8 +64,9 @@ std::vector<Chain> candidates(double d, double rate, bool wblpfOffered = true)
 }
 
 // What the model is asked for this chain, with the default channel
-// (sincMux 6, int3sinc3 2, sinc2 0, lowIfMode 0, WBLPF selectors 2).
-ScoredCandidate told(const Chain& c, bool transmit, double clock, double bandwidth)
+// (sincMux 6, int3sinc3 2, sinc2 0, lowIfMode 0, WBLPF selectors 2; the
+// two-channel layout's transmit selector is 0, which never takes the filter).
+ScoredCandidate told(const Chain& c, bool transmit, double clock, double bandwidth, double wblpfSelect = 2.0)
 {
     ScoredCandidate k;
     k.transmit = transmit;
@@ -74,7 +77,7 @@ ScoredCandidate told(const Chain& c, bool transmit, double clock, double bandwid
     k.factors[0] = transmit ? 3.0 : 6.0;
     k.factors[1] = transmit ? 1.0 : 2.0;
     for (int s = 0; s < 16; ++s) k.factors[2 + s] = c.f[s];
-    k.wblpf = c.code[7] == 2 ? 0.0 : 1.0;
+    k.wblpf = wblpfSelect == 0.0 || c.code[7] == 2 ? 0.0 : 1.0;
     if (transmit) {
         k.int3sinc3Select = 1.0;
     } else {
@@ -90,19 +93,29 @@ struct Scored {
     double ripple;
 };
 
-std::vector<Scored> scoreAll(bool transmit, double rate, double bandwidth)
+// Every in-window divider's candidates, a fresh loop per divider.
+std::vector<Scored> scoreAll(bool transmit, double rate, double bandwidth, double minClock = 160e6,
+                             double maxClock = 200e6, bool wblpfOffered = true)
 {
     std::vector<Scored> all;
+    const double select = wblpfOffered ? 2.0 : 0.0;
     for (int d = 3; d <= 7680; ++d) {
         const double clock = d * rate;
-        if (clock < 160e6 || clock > 200e6) continue;
-        const std::vector<Chain> cands = candidates(d, rate);
+        if (clock < minClock || clock > maxClock) continue;
+        const std::vector<Chain> cands = candidates(d, rate, wblpfOffered);
         if (cands.empty()) continue;
         std::unique_ptr<ChainScorer> fresh = makeModelChainScorer();
-        fresh->beginLoop(told(cands[0], transmit, clock, bandwidth));
-        for (const Chain& c : cands) all.push_back({c, fresh->ripple(told(c, transmit, clock, bandwidth))});
+        fresh->beginLoop(told(cands[0], transmit, clock, bandwidth, select));
+        for (const Chain& c : cands) all.push_back({c, fresh->ripple(told(c, transmit, clock, bandwidth, select))});
     }
     return all;
+}
+
+double ratioOf(const double f[16])
+{
+    double p = 1.0;
+    for (int s = 0; s < 16; ++s) p *= f[s];
+    return p;
 }
 
 }  // namespace
@@ -226,6 +239,53 @@ TEST(MinimiseProperty, NoPairHasALowerMimoRipple)
         for (int s = 0; s < 16; ++s) {
             const double got = rxDecides ? out.paths.chain[kRx1][s] : out.paths.chain[kTx1][s];
             EXPECT_EQ(got, rxDecides ? bestRx.f[s] : bestTx.f[s]) << rate;
+        }
+    }
+}
+
+TEST(MinimiseProperty, OneDirectionOfTheTwoChannelSearch)
+{
+    // 7.68 MHz / 5 MHz in a 120-200 MHz window: dividers 16 and 24 hold
+    // chains. The disabled direction's rate is 0. The transmit half of the
+    // two-channel layout never offers the wideband filter.
+    const double rate = 7680000, bandwidth = 5000000;
+    for (int path : {kRx1, kTx1}) {
+        const bool transmit = path == kTx1;
+        const std::vector<Scored> all = scoreAll(transmit, rate, bandwidth, 120e6, 200e6, !transmit);
+        ASSERT_FALSE(all.empty());
+        ASSERT_NE(ratioOf(all.front().chain.f), ratioOf(all.back().chain.f));  // two clocks to choose from
+        for (std::uint8_t mode : {2, 1}) {
+            Clocking c = twoChannelObject(mode, 120e6, 200e6);
+            (transmit ? c.isRx1Disabled : c.isTx1Disabled) = true;
+            MimoSearchInput in{};
+            in.rate[path] = rate;
+            in.bandwidth[path] = bandwidth;
+            in.rxWblpfSelect[0] = in.rxWblpfSelect[1] = 2.0;
+            std::unique_ptr<ChainScorer> scorer = makeModelChainScorer();
+            MimoSearchResult out{};
+            out.bestMimoRipple = 1000000.0;
+            Clocking_FullSearch(c, *scorer, in, out);
+            ASSERT_EQ(out.status, 0.0) << path << " mode " << int(mode);
+            const double* chain = out.paths.chain[path];
+            const double clock = ratioOf(chain) * rate;
+            EXPECT_TRUE(clock >= 120e6 && clock <= 200e6) << path;
+
+            // The kept chain as scored on its own.
+            const Scored* kept = nullptr;
+            for (const Scored& s : all)
+                if (std::equal(s.chain.f, s.chain.f + 16, chain)) kept = &s;
+            ASSERT_NE(kept, nullptr) << path << " mode " << int(mode);
+            EXPECT_EQ(out.ripple[path], kept->ripple) << path << " mode " << int(mode);
+            if (mode == 2) {
+                for (const Scored& s : all) EXPECT_GE(s.ripple, kept->ripple) << path;
+            } else {
+                // The first divider with a chain below the target, and a chain below it.
+                double first = 0.0;
+                for (const Scored& s : all)
+                    if (s.ripple < 0.2 && first == 0.0) first = ratioOf(s.chain.f);
+                EXPECT_EQ(ratioOf(chain), first) << path;
+                EXPECT_LT(kept->ripple, 0.2) << path;
+            }
         }
     }
 }
