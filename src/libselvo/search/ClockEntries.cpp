@@ -190,10 +190,8 @@ void writeOutputs(const Clocking& c, const MimoSearchResult& out, std::uint8_t i
     put(o.status, toI8(out.status));
 }
 
-// A record's 64-bit rate or window bound that does not fit the search's 32
-// bits is refused before any search: no usable combination, nothing printed.
-bool fits32(std::uint64_t v) { return v <= UINT32_MAX; }
-
+// The outputs of a record refused before any search (a value past 32 bits):
+// no usable combination, nothing printed.
 void writeRefused(const ChannelSelectors sel[2], const MimoOutputs& o)
 {
     Clocking c;

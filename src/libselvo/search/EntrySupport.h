@@ -21,6 +21,10 @@ void put(T* place, T value)
     if (place) *place = value;
 }
 
+// A record's 64-bit rate or clock bound is searched only when it fits the
+// flat forms' 32 bits; it is never cut to its low bits.
+inline bool fits32(std::uint64_t v) { return v <= UINT32_MAX; }
+
 // Criteria fields read as bytes: a caller's bool may hold any value.
 struct Criteria {
     std::uint8_t searchMode, isRxSearchBifurcated, isTxSearchBifurcated;

@@ -150,9 +150,6 @@ TALVIK_API void selvo_arb_clocks_tx(uint32_t txReferenceFrequency, uint32_t txBa
 
 namespace {
 
-// A record's 64-bit rate is searched only when it fits the flat form's 32 bits.
-bool fits32(uint64_t v) { return v <= UINT32_MAX; }
-
 // The record forms: one direction's fields of the record, through the flat search.
 int8_t determine(Direction dir, const ChannelClockConfig* ch, const selvo_design_criteria* criteria,
                  uint8_t row[16], double* ripple, uint8_t* hb34, uint8_t* hb56, uint32_t* bandwidthFound,

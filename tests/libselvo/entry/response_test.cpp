@@ -242,7 +242,7 @@ TEST(PfirEntry, TapsThatCannotBeWrittenGiveTheNoDesignOutputs)
     struct Case {
         const char* what;
         const uint8_t* chain;
-        rx_pfir_design_spec spec;
+        rx_pfir_design_spec request;
     };
     // A tiny pass weight gives taps that are all 0, with no sum to normalise
     // by; at the ADC rate the path without the FIR is so far down at 400 MHz
@@ -255,11 +255,11 @@ TEST(PfirEntry, TapsThatCannotBeWrittenGiveTheNoDesignOutputs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const rx_mag_comp_filter_config cfg = rxConfig(40000000, true, 1, c.chain);
-        expectNoDesign(design(cfg, c.spec));
+        expectNoDesign(design(cfg, c.request));
     }
 }
 
-TEST(PfirEntry, WithFirPartIsTheWrittenTapsResponseOverRandomSpecs)
+TEST(PfirEntry, WithFirPartIsTheWrittenTapsResponseOverRandomRequests)
 {
     // Each chain in turn (output rates 61.44, 46.08, 138.24 and 552.96 MHz)
     // with edges and weights drawn widely from a fixed seed (mt19937_64's raw
@@ -278,26 +278,26 @@ TEST(PfirEntry, WithFirPartIsTheWrittenTapsResponseOverRandomSpecs)
         uint64_t m = 1;
         for (int s = 0; s < 18; ++s) m *= chain[s];
         const double half = kAdc / double(m) / 2.0;
-        rx_pfir_design_spec spec{};
-        spec.passbandEdge_Hz = half * (0.05 + 0.85 * unit());
-        spec.stopbandEdge_Hz = spec.passbandEdge_Hz + half * 0.4 * unit();
-        spec.passbandWeight = std::pow(10.0, -3.0 + 6.0 * unit());
-        spec.stopbandWeight = std::pow(10.0, -3.0 + 6.0 * unit());
-        SCOPED_TRACE(testing::Message() << "chain product " << m << ", " << spec.passbandEdge_Hz << " / "
-                                        << spec.stopbandEdge_Hz << " Hz, weights " << spec.passbandWeight << " / "
-                                        << spec.stopbandWeight);
+        rx_pfir_design_spec request{};
+        request.passbandEdge_Hz = half * (0.05 + 0.85 * unit());
+        request.stopbandEdge_Hz = request.passbandEdge_Hz + half * 0.4 * unit();
+        request.passbandWeight = std::pow(10.0, -3.0 + 6.0 * unit());
+        request.stopbandWeight = std::pow(10.0, -3.0 + 6.0 * unit());
+        SCOPED_TRACE(testing::Message() << "chain product " << m << ", " << request.passbandEdge_Hz << " / "
+                                        << request.stopbandEdge_Hz << " Hz, weights " << request.passbandWeight << " / "
+                                        << request.stopbandWeight);
         const rx_mag_comp_filter_config cfg = rxConfig(40000000, true, 1 + gen() % 2, chain);
-        const Pfir p = design(cfg, spec);
+        const Pfir p = design(cfg, request);
         if (std::all_of(p.coef, p.coef + 128, [](int32_t v) { return v == 0; })) {
             expectNoDesign(p);
             continue;
         }
         ++designed;
         EXPECT_LT(firPartError(p, chain), kFirPartTolerance);
-        const std::size_t n = static_cast<std::size_t>(std::floor(float(spec.passbandEdge_Hz) / kBin));
+        const std::size_t n = static_cast<std::size_t>(std::floor(float(request.passbandEdge_Hz) / kBin));
         EXPECT_EQ(p.ripple, windowRange(p.with, n));
     }
-    EXPECT_GT(designed, 0) << "no drawn spec designed taps";
+    EXPECT_GT(designed, 0) << "no drawn request designed taps";
 }
 
 namespace {
