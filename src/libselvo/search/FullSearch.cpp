@@ -205,6 +205,15 @@ void Clocking_FullSearch(Clocking& c, ChainScorer& scorer, const MimoSearchInput
         out.status = -2.0;
         return;
     }
+    // No chain carries more bandwidth than its rate: a direction asking for
+    // more would fail every candidate, slowly. Without scoring (responses
+    // ignored) the bandwidth plays no part.
+    const bool scores = in.isResponseIgnored != 1 && in.isResponseIgnored != 2;
+    if (scores && ((rxTakesPart && in.bandwidth[kRx1] > in.rate[kRx1]) ||
+                   (txTakesPart && in.bandwidth[kTx1] > in.rate[kTx1]))) {
+        out.status = -2.0;
+        return;
+    }
     // The walked direction's rate labels the band: the transmit one when both
     // take part, so it then chooses the receive set too.
     const int walked = txTakesPart ? kTx1 : kRx1;

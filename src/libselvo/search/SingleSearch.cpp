@@ -155,6 +155,14 @@ void calculateClocks(Clocking& c, Direction dir, ChainScorer& scorer, bool isDir
     out.bandwidth = bandwidth;
     c.stockVariant[dir == Direction::Receive ? 0 : 1] = c.half(dir).wblpfSelect >= 1.0 ? 92.0 : 80.0;
     if (!c.skipStockLookup && stockLookup(c, dir, isDirectFmFsk, rate, bandwidth, out)) return;
+    // No chain carries more bandwidth than its rate: every candidate would
+    // fail, slowly. A sweep scores its own points, all up to the rate.
+    if (!c.isBandwidthSweep && bandwidth > rate) {
+        out = SingleSearchResult{};
+        out.ripple = kSearchNoRipple;
+        out.bandwidth = 0.0;
+        return;
+    }
     candidateSearch(c, dir, scorer, rate, bandwidth, out);
 }
 

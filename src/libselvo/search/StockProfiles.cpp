@@ -261,8 +261,11 @@ double StockProfiles_MapInterpolation(double stockVariant, double ratio, double 
     r.interpBy2Blk36En = flag(f[2]);
     r.interpBy2Blk38En = flag(f[1]);
     r.interpBy3Blk40En = flag(f[0]);
-    // An FM/FSK signal's RF bandwidth is not bound by its sampling rate.
-    if (!row->isDirectFmFsk && !carries(row->txLimited, row->txFraction, requestedFraction)) return -1.0;
+    // An FM/FSK signal's RF bandwidth is not bound by its sampling rate, but
+    // it needs a rate: a rate of 0 leaves no finite fraction.
+    if (row->isDirectFmFsk ? !std::isfinite(requestedFraction)
+                           : !carries(row->txLimited, row->txFraction, requestedFraction))
+        return -1.0;
     return 0.0;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "EntryFixtures.h"
@@ -394,28 +395,34 @@ TEST(DetermineClocks, SixtyFourBitValuesAreRefusedNotNarrowed)
     struct Case {
         const char* name;
         uint64_t rxRate, txRate, minClock, maxClock;
+        uint64_t tx2Rate;  // channel 2's transmit path, enabled when not 0
     };
     const Case cases[] = {
-        {"receive rate", wrap + 61440000, 61440000, 160000000, 200000000},
-        {"transmit rate", 61440000, wrap + 61440000, 160000000, 200000000},
-        {"window", 61440000, 61440000, 4454967296, 4494967296},
-        {"maximum clock", 61440000, 61440000, 160000000, 8789934592},
-        {"rate of exactly 2^32", wrap, 61440000, 160000000, 200000000},
+        {"receive rate", wrap + 61440000, 61440000, 160000000, 200000000, 0},
+        {"transmit rate", 61440000, wrap + 61440000, 160000000, 200000000, 0},
+        {"window", 61440000, 61440000, 4454967296, 4494967296, 0},
+        {"maximum clock", 61440000, 61440000, 160000000, 8789934592, 0},
+        {"minimum clock", 61440000, 61440000, wrap + 160000000, 200000000, 0},
+        {"rate of exactly 2^32", wrap, 61440000, 160000000, 200000000, 0},
+        {"channel-2 transmit rate", 61440000, 61440000, 160000000, 200000000, wrap + 61440000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ChannelClockConfig a = channel(true, true, 0, 40000000, 0, 40000000);
         a.rxSamplingRate_Hz = c.rxRate;
         a.txSamplingRate_Hz = c.txRate;
+        ChannelClockConfig b = channel(false, c.tx2Rate != 0, 0, 0, 0, 40000000);
+        b.txSamplingRate_Hz = c.tx2Rate;
         selvo_design_criteria k = debug;
         k.minSystemClock = c.minClock;
         k.maxSystemClock = c.maxClock;
         testing::internal::CaptureStdout();
-        const Outputs o = determine(a, kOff, k);
+        const Outputs o = determine(a, b, k);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(o.status, -2);
         expectNothingChosen(o);
         for (double r : o.ripple) EXPECT_EQ(r, 1000000.0);
+        if (c.tx2Rate != 0) continue;  // the one-channel entry has no channel 2
 
         uint8_t rx[18], tx[18], hb34 = 0, hb56 = 0, rxW = 9, txW = 9;
         double rxRipple = 0, txRipple = 0;
@@ -433,6 +440,22 @@ TEST(DetermineClocks, SixtyFourBitValuesAreRefusedNotNarrowed)
     }
 }
 
+TEST(DetermineClocks, LargestThirtyTwoBitBoundsAreSearched)
+{
+    // 2^32 - 1 is the largest bound a record can hand on unchanged.
+    const ChannelClockConfig a = channel(true, true, 61440000, 40000000, 61440000, 40000000);
+    selvo_design_criteria k = defaultCriteria();
+    k.maxSystemClock = 4294967295u;
+    const Outputs o = determine(a, kOff, k);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(row(o.rx[0]), lead(4, 2, kRatio3));
+    uint8_t rx[18], tx[18], hb34, hb56, rxW, txW;
+    double rxRipple, txRipple;
+    EXPECT_EQ(selvo_determine_clocks_rxtx_single_chan(&a, &k, rx, tx, &rxRipple, &txRipple, &hb34, &hb56, &rxW, &txW),
+              0);
+    EXPECT_EQ(row(rx), lead(4, 2, kRatio3));
+}
+
 TEST(DetermineClocks, DisabledPathRateIsNotExamined)
 {
     // Transmit off: its rate, however large, changes no byte.
@@ -445,4 +468,99 @@ TEST(DetermineClocks, DisabledPathRateIsNotExamined)
     ChannelClockConfig b = kOff;
     b.rxSamplingRate_Hz = uint64_t{1} << 63;
     EXPECT_TRUE(determine(a, b, defaultCriteria()) == off);
+}
+
+TEST(DetermineClocks, BandwidthAboveTheRateIsNotModelled)
+{
+    // No chain carries more bandwidth than its rate. Once no stock row
+    // answers, the modelled road refuses such a path before its first
+    // candidate, in every mode: a search of every candidate once ended in
+    // success with a ripple of tens of dB.
+    const uint32_t most = 4294967295u;
+    const struct {
+        const char* name;
+        bool rx, tx;
+        uint8_t fm;
+        uint32_t rate, bandwidth;
+        uint64_t minClock;
+    } cases[] = {
+        {"receive alone, 960 kHz, 1.2 MHz", true, false, 0, 960000, 1200000, 160000000},
+        {"receive alone, 960 kHz, one hertz over", true, false, 0, 960000, 960001, 160000000},
+        {"receive alone, 100 kHz, widest", true, false, 0, 100000, most, 0},
+        {"transmit alone, 12.288 MHz, 12.3 MHz", false, true, 0, 12288000, 12300000, 160000000},
+        {"transmit alone, twice the rate", false, true, 0, 12288000, 24576000, 160000000},
+        {"direct FM/FSK transmit, 1 MHz, widest", false, true, 1, 1000000, most, 0},
+        {"both directions, 960 kHz, widest", true, true, 0, 960000, most, 0},
+    };
+    for (const auto& q : cases) {
+        for (uint8_t mode : {0, 1, 2}) {
+            for (double target : {0.2, 1000.0}) {
+                SCOPED_TRACE(std::string(q.name) + ", mode " + std::to_string(mode) + ", target " +
+                             std::to_string(target));
+                ChannelClockConfig a = channel(q.rx, q.tx, q.rate, q.bandwidth, q.rate, q.bandwidth);
+                a.rxLifVlif = 2;
+                a.txIsDirectFmFsk = q.fm;
+                selvo_design_criteria k = coreCriteria(mode, 0, true);
+                k.useExtendedLookup = false;
+                k.minSystemClock = q.minClock;
+                k.targetRipple = target;
+                testing::internal::CaptureStdout();
+                const Outputs o = determine(a, kOff, k);
+                EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+                EXPECT_EQ(o.status, -2);
+                expectNothingChosen(o);
+                for (double r : o.ripple) EXPECT_EQ(r, 1000000.0);
+            }
+        }
+    }
+    // The lookups come first: where its clock lies in the window, the direct
+    // FM/FSK stock row carries any bandwidth (1920 x 100 kHz = 192 MHz).
+    ChannelClockConfig fm = channel(false, true, 0, 0, 100000, most);
+    fm.txIsDirectFmFsk = 1;
+    selvo_design_criteria k = coreCriteria(2, 0, true);
+    k.useExtendedLookup = false;
+    k.minSystemClock = 0;
+    const Outputs o = determine(fm, kOff, k);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(row(o.tx[0]), lead(1, 2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 2}));
+    EXPECT_EQ(o.ripple[1], -1.0);
+}
+
+TEST(DetermineClocks, RateZeroIsCarriedByNoStockRow)
+{
+    // A direct FM/FSK transmit path at rate 0 puts the FM/FSK row's clock at
+    // 0 Hz, inside a window from 0; the row carries any bandwidth, but only
+    // of a rate.
+    const struct {
+        const char* name;
+        uint8_t extended, modelling;
+        int status;  // channel 1 as the path
+        int secondChannelStatus;  // channel 2 as the path, channel 1 off
+    } roads[] = {
+        {"stock lookup only", 0, 0, -2, -4},
+        {"extended lookup", 1, 0, -5, -5},
+        {"extended lookup and model", 1, 1, -5, -5},
+        {"model", 0, 1, -2, -6},
+    };
+    for (const auto& r : roads) {
+        for (uint32_t bandwidth : {20000000u, 0u}) {
+            for (int ch = 0; ch < 2; ++ch) {
+                SCOPED_TRACE(std::string(r.name) + ", bandwidth " + std::to_string(bandwidth) + ", channel " +
+                             std::to_string(ch + 1));
+                ChannelClockConfig path = channel(false, true, 0, 0, 0, bandwidth);
+                path.txIsDirectFmFsk = 1;
+                selvo_design_criteria k = coreCriteria(2, 0, r.modelling != 0);
+                k.useExtendedLookup = r.extended != 0;
+                k.minSystemClock = 0;
+                testing::internal::CaptureStdout();
+                const Outputs o = ch == 0 ? determine(path, kOff, k) : determine(kOff, path, k);
+                const std::string printed = testing::internal::GetCapturedStdout();
+                const int expected = ch == 0 ? r.status : r.secondChannelStatus;
+                EXPECT_EQ(o.status, expected);
+                EXPECT_EQ(printed, expected == -6 ? "Arbitrary response verification is not supported for MIMO Mode\n"
+                                                  : "");
+                expectNothingChosen(o);
+            }
+        }
+    }
 }

@@ -313,6 +313,7 @@ TEST(ModelledTwoChannelSearch, SuccessOnlyWithARecordedPair)
         bool servable;
     } requests[] = {
         {"servable", 30720000, 25000000, true},
+        // A bandwidth above the rate is refused before the model, in every mode.
         {"rate 0", 0, 25000000, false},
         // The tables answer a bandwidth of 0 at most rates; at 833.333 kHz the model scores it, and finds nothing.
         {"bandwidth 0", 833333, 0, false},
@@ -330,6 +331,8 @@ TEST(ModelledTwoChannelSearch, SuccessOnlyWithARecordedPair)
                 // Servable: the pair of 0.0083 dB and 0.627 dB (0.850 dB maximising) is recorded.
                 if (q.servable && (mode != 1 || target >= 0.627)) {
                     EXPECT_EQ(o.status, 0) << what;
+                } else if (q.bandwidth > q.rate) {
+                    EXPECT_EQ(o.status, -2) << what;
                 } else if (mode == 1) {
                     EXPECT_EQ(o.status, -1) << what;
                 } else {

@@ -573,3 +573,61 @@ TEST(FullSearch, SentinelRipplesAreNeverRecorded)
         }
     }
 }
+
+TEST(FullSearch, BandwidthAboveTheRateIsScoredNowhere)
+{
+    // No chain carries more bandwidth than its rate: such a direction is
+    // refused before its first candidate, in every mode that scores.
+    const double rate = 7680000;  // divider 24 holds chains
+    const struct {
+        const char* name;
+        int over;          // the path asking for too much
+        int disabled;      // -1: both directions take part
+        std::uint8_t fm;
+    } requests[] = {
+        {"receive alone", kRx1, kTx1, 0},
+        {"transmit alone", kTx1, kRx1, 0},
+        {"transmit alone, direct FM/FSK", kTx1, kRx1, 1},
+        {"both, receive over", kRx1, -1, 0},
+        {"both, transmit over", kTx1, -1, 0},
+    };
+    for (const auto& q : requests) {
+        for (std::uint8_t ignored : {0, 1, 2, 3}) {
+            for (std::uint8_t mode : {0, 1, 2}) {
+                auto run = [&](double bandwidth, StubScorer& s) {
+                    Clocking c = twoChannelObject(mode);
+                    if (q.disabled >= 0) disable(c, q.disabled);
+                    MimoSearchInput in = input(rate, rate, 5e6, ignored);
+                    in.isDirectFmFsk[0] = q.fm;
+                    in.bandwidth[q.over] = bandwidth;
+                    s.rule = [](const ScoredCandidate&) { return 0.1; };
+                    return fullSearch(c, s, in);
+                };
+                StubScorer atRate;
+                const MimoSearchResult served = run(rate, atRate);
+                const std::string base = std::string(q.name) + ", ignored " + std::to_string(ignored) + ", mode " +
+                                         std::to_string(mode);
+                EXPECT_EQ(served.status, 0.0) << base;
+                EXPECT_EQ(atRate.scored.empty(), ignored == 1 || ignored == 2) << base;
+                for (double bandwidth : {rate + 1, 2 * rate, 4294967295.0}) {
+                    const std::string what = base + ", bandwidth " + std::to_string(bandwidth);
+                    StubScorer s;
+                    const MimoSearchResult out = run(bandwidth, s);
+                    EXPECT_TRUE(s.scored.empty()) << what;
+                    EXPECT_TRUE(s.begun.empty()) << what;
+                    if (ignored == 1 || ignored == 2) {
+                        // Nothing is scored: the bandwidth plays no part.
+                        EXPECT_EQ(out.status, served.status) << what;
+                        continue;
+                    }
+                    EXPECT_EQ(out.status, -2.0) << what;
+                    EXPECT_FALSE(out.modelled) << what;
+                    for (int p : {kRx1, kTx1}) {
+                        EXPECT_EQ(ratioOfChain(out.paths.chain[p]), 0.0) << what;
+                        EXPECT_EQ(out.ripple[p], 1000000.0) << what;
+                    }
+                }
+            }
+        }
+    }
+}

@@ -26,6 +26,7 @@ const Chain kRatio6 = {3, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1};
 const Chain kRatio4 = {1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 const Chain kRatio96 = {3, 1, 1, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1};
 const Chain kRatio192 = {3, 1, 1, 2, 2, 2, 2, 2, 1, 1, 1, 1, 2, 1, 1, 1};
+const Chain kRatio16 = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 2};
 const Chain kFmFsk = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 2};
 const Chain kRow60 = {1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 2};
 const Chain kRow5 = {3, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -206,6 +207,11 @@ TEST(StockMaps, InterpolationRowsAndDirectFmFsk)
     const Chain ratio16 = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 2};
     const Case cases[] = {
         {1920, 9.0, 1, 0, kFmFsk, 0.0},     // no bandwidth test
+        // but a rate: bandwidth over a rate of 0, and 0 over 0
+        {1920, std::numeric_limits<double>::infinity(), 1, -1, kFmFsk, 0.0},
+        {1920, std::nan(""), 1, -1, kFmFsk, 0.0},
+        {16, 2.0, 1, -1, ratio16, -1.0},    // an FM/FSK request on an ordinary row is tested
+        {16, 1.0, 1, 0, ratio16, -1.0},
         {1920, 1.0, 0, 0, ratio1920, -1.0}, // the ordinary row, up to the rate
         {1920, 9.0, 0, -1, ratio1920, -1.0},
         {1920.5, 0.0, 1, 0, ratio1920, -1.0},  // FM/FSK row only at exactly 1920
@@ -262,6 +268,12 @@ TEST(StockLookup, Cases)
         {"transmit alone, direct FM/FSK at 96 kHz", {0, 1, 0, 0},
          {{0, 96000, 0, 0}, {0, 50000, 0, 0}}, {1, 0}, 0,
          {kZero, kFmFsk, kZero, kZero}},
+        {"direct FM/FSK on the ratio-16 row is bandwidth-tested", {0, 1, 0, 0},
+         {{0, 10000000, 0, 0}, {0, 20000000, 0, 0}}, {1, 0}, -2,
+         {kZero, kZero, kZero, kZero}},
+        {"direct FM/FSK up to the rate on the ratio-16 row", {0, 1, 0, 0},
+         {{0, 10000000, 0, 0}, {0, 10000000, 0, 0}}, {1, 0}, 0,
+         {kZero, kRatio16, kZero, kZero}},
         {"receive alone at 960 kHz takes ratio 192 up to the rate", {1, 0, 0, 0},
          {{960000, 0, 0, 0}, {960000, 0, 0, 0}}, {0, 0}, 0,
          {kRatio192, kZero, kZero, kZero}},

@@ -3,6 +3,9 @@
 // front ratio at a common clock has a lower MIMO ripple than the recorded one.
 // The candidates are enumerated here on their own (bifurcated wideband chains,
 // rates of 1.25 MHz and above) and scored by a fresh scorer per loop.
+// With one direction of the two-channel search disabled, the walk keeps what
+// the per-clock routine gives for all of each divider's rows at once, whatever
+// their front ratios.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,9 @@
 
 #include "SearchObjects.h"
 #include "search/FullSearch.h"
+#include "search/PathResponse.h"
 #include "search/SingleSearch.h"
+#include "search/StageEnumerations.h"
 
 using namespace selvo;
 
@@ -286,6 +291,107 @@ TEST(MinimiseProperty, OneDirectionOfTheTwoChannelSearch)
                 EXPECT_EQ(ratioOf(chain), first) << path;
                 EXPECT_LT(kept->ripple, 0.2) << path;
             }
+        }
+    }
+}
+
+namespace {
+
+struct Walked {
+    double ripple = 1000000.0;
+    double chain[16] = {};
+    std::int8_t codes[16] = {};
+};
+
+// The one-direction walk by hand on a fresh object: every in-window divider's
+// rows go to one per-clock call (or one call per front ratio with `byFront`),
+// each with a fresh scorer, and the mode's rule picks across the calls.
+Walked walkByHand(std::uint8_t mode, bool transmit, double rate, double bandwidth, bool byFront)
+{
+    Clocking c = twoChannelObject(mode);
+    const Direction dir = transmit ? Direction::Transmit : Direction::Receive;
+    (transmit ? c.isRx1Disabled : c.isTx1Disabled) = true;
+    c.bandText[0] = rate < 1250000.0 ? 'N' : 'W';
+    c.bandText[1] = 'B';
+    if (transmit) {
+        ClockingTx_TxFilterEnumerations(c);
+    } else {
+        c.rx.lowIfMode = 0.0;
+        c.rx.wblpfSelect = 2.0;
+        ClockingRx_RxFilterEnumerations(c);
+    }
+    const PermutationSet& set = Clocking_SelectPermutations(c, dir);
+    const bool stopMode = mode != 2;
+    Walked kept;
+    for (int d = 3; d <= 7680; ++d) {
+        const double clock = d * rate;
+        if (clock < c.minSystemClock || clock > c.maxSystemClock) continue;
+        std::vector<double> groups;
+        for (std::size_t r = 0; r < set.size(); ++r)
+            if (set.overallRatios[r] == d) groups.push_back(byFront ? frontRatio(set, r) : 0.0);
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+        for (double g : groups) {
+            Candidates rows;
+            for (std::size_t r = 0; r < set.size(); ++r)
+                if (set.overallRatios[r] == d && (!byFront || frontRatio(set, r) == g)) rows.rows.push_back(r);
+            std::unique_ptr<ChainScorer> fresh = makeModelChainScorer();
+            PathResponse p;
+            Clocking_GetBestPathResponse(c, dir, *fresh, set, d, rate, bandwidth, &rows, p);
+            const double ripple = p.count > 0.0 ? p.best.bestRipple : 1000000.0;
+            if (!(kept.ripple > ripple)) continue;
+            kept.ripple = ripple;
+            std::copy(p.best.bestChain, p.best.bestChain + 16, kept.chain);
+            std::copy(p.best.bestCodes, p.best.bestCodes + 16, kept.codes);
+            if (stopMode && c.targetRipple > ripple) return kept;
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+TEST(MinimiseProperty, OneDirectionScoresEachDividerAsOneLoop)
+{
+    // Requests where scoring a divider's chains apart by front ratio keeps
+    // another chain: the RSCIC-first order picks its runs per loop, and the
+    // maximise mode scores the widest chain of each loop. No ripple reaches
+    // the 0.2 dB target, so every clock of 160-200 MHz counts.
+    const struct {
+        const char* name;
+        bool transmit;
+        double rate, bandwidth;
+        std::uint8_t mode;
+    } cases[] = {
+        {"transmit alone, minimise", true, 1200000, 1000000, 2},
+        {"receive alone, maximise", false, 250000, 200000, 0},
+    };
+    for (const auto& k : cases) {
+        const int path = k.transmit ? kTx1 : kRx1;
+        Clocking c = twoChannelObject(k.mode);
+        (k.transmit ? c.isRx1Disabled : c.isTx1Disabled) = true;
+        MimoSearchInput in{};
+        in.rate[path] = k.rate;
+        in.bandwidth[path] = k.bandwidth;
+        in.rxWblpfSelect[0] = in.rxWblpfSelect[1] = 2.0;
+        std::unique_ptr<ChainScorer> scorer = makeModelChainScorer();
+        MimoSearchResult out{};
+        out.bestMimoRipple = 1000000.0;
+        Clocking_FullSearch(c, *scorer, in, out);
+        ASSERT_EQ(out.status, 0.0) << k.name;
+        ASSERT_TRUE(out.modelled) << k.name;
+
+        const Walked one = walkByHand(k.mode, k.transmit, k.rate, k.bandwidth, false);
+        const Walked split = walkByHand(k.mode, k.transmit, k.rate, k.bandwidth, true);
+        // Otherwise the case could not tell the two walks apart.
+        ASSERT_NE(one.ripple, split.ripple) << k.name;
+        ASSERT_LT(one.ripple, 1000.0) << k.name;
+
+        EXPECT_EQ(out.ripple[path], one.ripple) << k.name << ", split would give " << split.ripple;
+        EXPECT_EQ(out.bestMimoRipple, one.ripple) << k.name;
+        for (int s = 0; s < 16; ++s) {
+            EXPECT_EQ(out.paths.chain[path][s], one.chain[s]) << k.name << " stage " << s + 1;
+            EXPECT_EQ(int(out.paths.codes[path][s]), int(one.codes[s])) << k.name << " stage " << s + 1;
         }
     }
 }

@@ -222,3 +222,81 @@ TEST(SingleDirectionEntries, StockRowsCarryNoMoreThanTheRate)
     EXPECT_EQ(r.ripple, -2.0);
     EXPECT_EQ(r.row, chain({3, 1, 1, 2, 2, 2, 2, 2, 1, 1, 1, 1, 2}));
 }
+
+TEST(SingleDirectionEntries, BandwidthAboveTheRateIsNotModelled)
+{
+    // No chain carries more bandwidth than its rate: once no stock row
+    // answers, such a request fails as bandwidth 0 does, before the model, in
+    // every mode and whatever the target (a search of every candidate once
+    // passed a lenient target with a ripple of tens of dB).
+    const uint32_t most = 4294967295u;
+    const struct {
+        const char* name;
+        bool transmit;
+        uint8_t fm, lowIf;
+        uint32_t rate;
+    } paths[] = {
+        {"receive 960 kHz, lowIfMode 2", false, 0, 2, 960000},
+        {"receive 491.52 kHz", false, 0, 0, 491520},
+        {"transmit 12.288 MHz", true, 0, 0, 12288000},
+        {"direct FM/FSK transmit 1 MHz", true, 1, 0, 1000000},
+    };
+    for (const auto& p : paths) {
+        for (uint32_t bandwidth : {p.rate + 1, 2 * p.rate, most}) {
+            for (uint8_t mode : {0, 1, 2}) {
+                for (double target : {0.2, 1000.0}) {
+                    const std::string what = std::string(p.name) + ", bandwidth " + std::to_string(bandwidth) +
+                                             ", mode " + std::to_string(mode) + ", target " + std::to_string(target);
+                    selvo_design_criteria k = singleCriteria(mode);
+                    k.targetRipple = target;
+                    ChannelClockConfig ch = channel(p.rate, bandwidth);
+                    ch.rxLifVlif = p.lowIf;
+                    ch.txIsDirectFmFsk = p.fm;
+                    const Result r = run(p.transmit ? Entry::Tx : Entry::Rx, ch, k);
+                    EXPECT_EQ(r.status, -1) << what;
+                    EXPECT_EQ(r.row, kZero) << what;
+                    EXPECT_EQ(r.ripple, 1000000.0) << what;
+                    // The flat forms with the stock lookup skipped and no sweep.
+                    uint8_t row[16], hb34, hb56;
+                    double ripple = 0;
+                    uint32_t found = 99;
+                    int8_t status = 99;
+                    if (p.transmit)
+                        selvo_arb_clocks_tx(100000000, bandwidth, p.rate, 2, 0, p.fm, target, mode, 1, 2, 1, 0, 1, 0,
+                                            0, row, &ripple, &found, &status);
+                    else
+                        selvo_arb_clocks_rx(100000000, bandwidth, p.rate, 6, mode, 1, target, p.lowIf, 2, 1, 0, 1, 0,
+                                            0, row, &hb34, &hb56, &ripple, &found, &status);
+                    EXPECT_EQ(status, -1) << what;
+                    EXPECT_EQ(Row(row, row + 16), kZero) << what;
+                    EXPECT_EQ(ripple, 1000000.0) << what;
+                    EXPECT_EQ(found, 0u) << what;
+                }
+            }
+        }
+    }
+    // The stock lookup comes first: 1920 x 100 kHz is 192 MHz, and the direct
+    // FM/FSK row carries any bandwidth.
+    ChannelClockConfig fm = channel(100000, most);
+    fm.txIsDirectFmFsk = 1;
+    const Result r = run(Entry::Tx, fm, singleCriteria(2));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.ripple, -2.0);
+    EXPECT_EQ(r.row, Row({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 2}));
+}
+
+TEST(SingleDirectionEntries, EachExaminesItsOwnRateOnly)
+{
+    // A rate past 32 bits is refused by its own direction's entry; the other
+    // direction's entry does not read it.
+    const uint64_t wrap = uint64_t{1} << 32;
+    const selvo_design_criteria k = singleCriteria(2);
+    ChannelClockConfig ch = channel(61440000, 40000000);
+    ch.txSamplingRate_Hz = wrap + 61440000;
+    EXPECT_EQ(run(Entry::Tx, ch, k).status, -1);
+    EXPECT_EQ(run(Entry::Rx, ch, k).status, 0);
+    ch = channel(61440000, 40000000);
+    ch.rxSamplingRate_Hz = wrap + 61440000;
+    EXPECT_EQ(run(Entry::Rx, ch, k).status, -1);
+    EXPECT_EQ(run(Entry::Tx, ch, k).status, 0);
+}

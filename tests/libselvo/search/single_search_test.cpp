@@ -287,3 +287,69 @@ TEST(SingleSearch, SuccessNeedsANumberNotAboveTheTarget)
     EXPECT_FALSE(meetsTarget(nan, 0.2));
     EXPECT_FALSE(meetsTarget(0.1, nan));
 }
+
+TEST(SingleSearch, BandwidthAboveTheRateScoresNoCandidate)
+{
+    // 7.68 MHz: no stock profile carries the rate itself, so a request up to
+    // the rate is modelled; above it, no chain can carry it.
+    const double rate = 7680000;
+    const struct {
+        const char* name;
+        Direction dir;
+        bool fm;
+    } paths[] = {
+        {"receive", Direction::Receive, false},
+        {"transmit", Direction::Transmit, false},
+        {"direct FM/FSK transmit", Direction::Transmit, true},
+    };
+    for (const auto& p : paths) {
+        for (bool skipStock : {false, true}) {
+            for (std::uint8_t mode : {0, 1, 2}) {
+                auto run = [&](double bandwidth, bool sweep, StubScorer& s) {
+                    Clocking c = singleObject(p.dir, mode, skipStock);
+                    c.isBandwidthSweep = sweep;
+                    SingleSearchResult r;
+                    if (p.dir == Direction::Receive) Clocking_CalculateRxClocks(c, s, rate, bandwidth, r);
+                    else Clocking_CalculateTxClocks(c, s, p.fm, rate, bandwidth, r);
+                    return r;
+                };
+                const std::string base = std::string(p.name) + (skipStock ? ", stock skipped" : "") + ", mode " +
+                                         std::to_string(mode);
+                StubScorer atRate;
+                const SingleSearchResult served = run(rate, false, atRate);
+                EXPECT_FALSE(atRate.scored.empty()) << base;
+                EXPECT_TRUE(served.accepted) << base;
+                StubScorer sweptAtRate;
+                const SingleSearchResult sweptServed = run(rate, true, sweptAtRate);
+                for (double bandwidth : {rate + 1, 2 * rate, 4294967295.0}) {
+                    const std::string what = base + ", bandwidth " + std::to_string(bandwidth);
+                    StubScorer s;
+                    const SingleSearchResult r = run(bandwidth, false, s);
+                    EXPECT_TRUE(s.scored.empty()) << what;
+                    EXPECT_FALSE(r.accepted) << what;
+                    EXPECT_EQ(r.ripple, 1000000.0) << what;
+                    EXPECT_EQ(r.bandwidth, 0.0) << what;
+                    for (int st = 0; st < 16; ++st) EXPECT_EQ(r.chain[st], 0.0) << what;
+                    // A sweep scores its own points, rate/2 to the rate, whatever was asked.
+                    StubScorer swept;
+                    const SingleSearchResult w = run(bandwidth, true, swept);
+                    EXPECT_EQ(swept.scored.size(), sweptAtRate.scored.size()) << what;
+                    EXPECT_EQ(w.ripple, sweptServed.ripple) << what;
+                    EXPECT_EQ(w.bandwidth, sweptServed.bandwidth) << what;
+                    EXPECT_EQ(w.accepted, sweptServed.accepted) << what;
+                }
+            }
+        }
+    }
+    // Where its clock is in the window, the direct FM/FSK stock row still
+    // carries any bandwidth: 1920 x 100 kHz is 192 MHz.
+    Clocking c = singleObject(Direction::Transmit, 2, false);
+    StubScorer s;
+    SingleSearchResult r;
+    Clocking_CalculateTxClocks(c, s, true, 100000, 4294967295.0, r);
+    EXPECT_TRUE(r.accepted);
+    EXPECT_EQ(r.ripple, -2.0);
+    EXPECT_EQ(r.chain[13], 2.0);
+    EXPECT_EQ(r.chain[15], 2.0);
+    EXPECT_TRUE(s.scored.empty());
+}
