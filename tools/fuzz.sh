@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer in build-fuzz, and runs one target or all of them
 # for SECONDS each (default 60). Each run starts from a scratch copy of the
 # target's seed corpus, so the repository does not grow; findings and logs
-# stay in the scratch directory, whose path is printed.
+# stay in the scratch directory, whose path is printed. Exits 1 on a finding
+# (a crash, leak, timeout or out-of-memory artifact, or a run that did not
+# end with its statistics); slow units are listed apart and are not findings.
 #
 # Usage: tools/fuzz.sh [TARGET|all] [SECONDS]
 # Environment: FUZZ_PARALLEL (targets at once, default 4), FUZZ_JOBS (build
@@ -74,8 +76,12 @@ done
 wait
 
 echo "== results"
-printf '%-20s %12s %8s %8s %8s  %s\n' target executions cov ft corpus finding
+# libFuzzer's slow-unit artifacts are inputs past -report_slow_units (10 s;
+# under the sanitizers a second in Release can pass it): reported apart, not
+# findings. Every other artifact (crash-, leak-, timeout-, oom-) is one.
+printf '%-20s %12s %8s %8s %8s %6s  %s\n' target executions cov ft corpus slow finding
 status=0
+slow_report=()
 for t in $targets; do
   dir=$scratch/$t
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -1)
@@ -83,11 +89,27 @@ for t in $targets; do
   cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
   corpus=$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$last")
-  finding=$(ls "$dir/artifacts" 2>/dev/null | head -1)
-  if [ -n "$finding" ] || ! grep -q '^stat::number_of_executed_units' "$dir/log"; then
+  artifacts=$(ls "$dir/artifacts" 2>/dev/null || true)
+  slow=$(grep '^slow-unit-' <<<"$artifacts" || true)
+  findings=$(grep -v '^slow-unit-' <<<"$artifacts" | grep . || true)
+  finding=$(head -1 <<<"$findings")
+  more=$(($(grep -c . <<<"$findings" || true) - 1))
+  [ "$more" -gt 0 ] && finding="$finding (+$more more)"
+  if [ -n "$findings" ] || ! grep -q '^stat::number_of_executed_units' "$dir/log"; then
     status=1
     finding=${finding:-"run failed, see $dir/log"}
   fi
-  printf '%-20s %12s %8s %8s %8s  %s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "${finding:-none}"
+  # Each "Slowest unit: N s:" line comes just before the path it wrote.
+  for unit in $slow; do
+    secs=$(awk -v u="$unit" '/^Slowest unit: /{s=$3}
+      /Test unit written to /{n=split($NF,p,"/"); if (p[n]==u) print s}' "$dir/log" | tail -1)
+    slow_report+=("$t: ${secs:-?} s, $dir/artifacts/$unit")
+  done
+  printf '%-20s %12s %8s %8s %8s %6s  %s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "${corpus:-?}" \
+    "$(grep -c . <<<"$slow" || true)" "${finding:-none}"
 done
+if [ ${#slow_report[@]} -gt 0 ]; then
+  echo "== slow units (not findings; replay one with the target's plain build to time it)"
+  printf '  %s\n' "${slow_report[@]}"
+fi
 exit $status

@@ -297,17 +297,18 @@ void filterRecords()
 
 void clockRecords()
 {
-    auto channel = [](uint8_t rxOn, uint8_t txOn, uint64_t rate, uint32_t bw) {
+    auto channel = [](uint8_t rxOn, uint8_t txOn, uint64_t rate, uint32_t bw, uint8_t directFmFsk = 0) {
         std::string s{char(rxOn), char(txOn)};
         const uint32_t fixed = 100000000;
         s += raw(fixed) + raw(fixed) + raw(bw) + raw(bw) + raw(rate) + raw(rate);
         // sincMux, hb012, int3sinc3, sinc2, directFmFsk, lowIf, rxWblpf, txWblpf
-        for (uint8_t b : {4, 1, 0, 1, 0, 0, 2, 2}) s += char(b);
+        for (uint8_t b : {4, 1, 0, 1, int(directFmFsk), 0, 2, 2}) s += char(b);
         return s + raw(int32_t(0));
     };
     // pick 0 takes the ripple as given; 1 to 4 are 1e6, 1e6 + 1, +Inf, NaN.
-    auto criteria = [](uint8_t mode, uint64_t lo = 160000000, uint64_t hi = 200000000, uint8_t pick = 0) {
-        std::string s{char(mode), char(1 | 2 | 4 | 8), char(0)};
+    auto criteria = [](uint8_t mode, uint64_t lo = 160000000, uint64_t hi = 200000000, uint8_t pick = 0,
+                       uint8_t ignored = 0) {
+        std::string s{char(mode), char(1 | 2 | 4 | 8), char(ignored)};
         const double ripple = 0.2;
         return s + raw(lo) + raw(hi) + raw(ripple) + std::string(1, char(pick));
     };
@@ -320,12 +321,36 @@ void clockRecords()
         seed("clock_search", "narrow_" + r, withSelector(row, raw(uint32_t(0)) + narrow + off + criteria(1)));
     }
     seed("clock_search", "null_criteria", withSelector(0, raw(uint32_t(1u << 31)) + wide + wide + criteria(0)));
+    // One direction of channel 1 off, on the table road (entries 0 and 3).
+    seed("clock_search", "rx_alone_0",
+         withSelector(0, raw(uint32_t(0)) + channel(1, 0, 61440000, 40000000) + off + criteria(2)));
+    seed("clock_search", "tx_alone_3",
+         withSelector(3, raw(uint32_t(0)) + channel(0, 1, 61440000, 40000000) + off + criteria(1)));
+    // The modelled road (entry 4): 50 MHz in 61.44 MHz is above every table's
+    // fraction, and 184.32 MHz is the window's one clock, so each search
+    // scores one divider (about 0.1 s a direction). Each mode once, then the
+    // walks that score nothing (isResponseIgnored 1 and 2), then a second
+    // channel in use (refused).
+    const std::string modelled = channel(1, 1, 61440000, 50000000);
+    const std::string rxAlone = channel(1, 0, 61440000, 50000000);
+    const std::string txAlone = channel(0, 1, 61440000, 50000000);
+    auto modelledSeed = [&](const std::string& name, const std::string& a, const std::string& b, const std::string& k) {
+        seed("clock_search", "modelled_" + name, withSelector(4, raw(uint32_t(0)) + a + b + k));
+    };
+    modelledSeed("both_minimise", modelled, off, criteria(2));
+    modelledSeed("rx_alone_target", rxAlone, off, criteria(1));
+    modelledSeed("tx_alone_maximise", txAlone, off, criteria(0));
+    modelledSeed("both_first_clock", modelled, off, criteria(2, 160000000, 200000000, 0, 1));
+    modelledSeed("rx_alone_unscored", rxAlone, off, criteria(2, 160000000, 200000000, 0, 2));
+    modelledSeed("tx_alone_unscored", txAlone, off, criteria(1, 160000000, 200000000, 0, 2));
+    modelledSeed("second_channel", modelled, modelled, criteria(2));
 
-    // Reproducers (entries: 0 two-channel record, 5 receive, 6 receive sweep,
-    // 7 transmit): targets of 1e6 and more that let the no-chain ripple pass
-    // (picks 1 to 3; rate 0, bandwidth 0, the minimise-mode sweep), rates and
-    // windows past 32 bits that were cut to their low bits, and stock rows
-    // without a stored fraction that carried any bandwidth.
+    // Reproducers (entries: 0 two-channel record, 4 its modelled road, 5
+    // receive, 6 receive sweep, 7 transmit): targets of 1e6 and more that let
+    // the no-chain ripple pass (picks 1 to 3; rate 0, bandwidth 0, the
+    // minimise-mode sweep), rates and windows past 32 bits that were cut to
+    // their low bits, and stock rows without a stored fraction that carried
+    // any bandwidth.
     auto reproducer = [&](const std::string& name, uint8_t entry, const std::string& a, const std::string& k) {
         put("regressions", "clock_search", name, withSelector(entry, raw(uint32_t(0)) + a + off + k));
     };
@@ -341,6 +366,18 @@ void clockRecords()
     reproducer("rate_past_32_bits_rx", 5, channel(1, 1, wrap + 61440000, 40000000), criteria(1));
     reproducer("window_past_32_bits", 0, wide, criteria(1, wrap + 160000000, wrap + 200000000));
     reproducer("stock_without_fraction_tx", 7, channel(1, 1, 100000, 100000000), criteria(1));
+    // A bandwidth above the rate, which no chain carries, served by the model
+    // with a ripple of tens of dB: the two-channel modelled road (a direction
+    // alone, minimise) and the single-direction entries (target 1e6).
+    reproducer("modelled_rx_alone_above_rate", 4, channel(1, 0, 960000, 1200000), criteria(2));
+    reproducer("modelled_tx_alone_above_rate", 4, channel(0, 1, 12288000, 12300000), criteria(2));
+    reproducer("above_rate_rx", 5, channel(1, 1, 960000, 1200000), criteria(2, 0, 0, 1));
+    reproducer("above_rate_tx", 7, channel(1, 1, 12288000, 12300000), criteria(1, 0, 0, 1));
+    // Rate 0 carried by the direct FM/FSK stock row, on either channel.
+    const std::string fmRate0 = channel(0, 1, 0, 20000000, 1);
+    reproducer("stock_fm_rate0", 0, fmRate0, criteria(1, 0, 200000000));
+    put("regressions", "clock_search", "stock_fm_rate0_channel2",
+        withSelector(0, raw(uint32_t(0)) + off + fmRate0 + criteria(1, 0, 200000000)));
 }
 
 // Reproducers of mended faults, replayed with the corpora.

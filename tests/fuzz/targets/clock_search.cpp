@@ -3,9 +3,12 @@
 // places skipped, null records give -5 with nothing written, a status 0 only
 // with an accepted chain (or, two-channel, a recorded chain for every path in
 // use), 64-bit record values of 2^32 or more refused, and the same outputs
-// for the same input twice. The modelled roads (single-direction searches,
-// the two-channel search behind useModelingSearch) take up to a second per
-// input.
+// for the same input twice. No chain carries more bandwidth than its rate:
+// such a request succeeds only from a lookup (two-channel, unscored walks
+// aside) or from the direct FM/FSK stock row or the sweep (single-direction);
+// and no lookup serves a path in use at rate 0. The modelled roads
+// (single-direction searches, the two-channel search behind
+// useModelingSearch) take up to a second per input.
 
 #include <cmath>
 #include <cstring>
@@ -218,18 +221,19 @@ struct Entry {
     int8_t (*run)(const Input&, ChannelOut&, ChannelOut&);
     bool takesRecords;  // null records are possible
     Kind kind;
+    bool sweeps;  // the bandwidth sweep of the _search forms
 };
 
 const Entry kEntries[] = {
-    {"selvo_determine_clocks_rxtx", determine, true, Kind::TwoChannel},
-    {"selvo_determine_clocks_rxtx_single_chan", singleChannel, true, Kind::OneChannel},
-    {"selvo_arb_clocks_rxtx", flat, false, Kind::OneChannel},
-    {"selvo_arb_clocks_rxtx_mimo", flatMimo, false, Kind::TwoChannel},
-    {"selvo_determine_clocks_rxtx (modelled)", modelled, true, Kind::TwoChannel},
-    {"selvo_determine_clocks_rx", rxSingle, true, Kind::Receive},
-    {"selvo_determine_clocks_rx_search", rxSweep, true, Kind::Receive},
-    {"selvo_determine_clocks_tx", txSingle, true, Kind::Transmit},
-    {"selvo_determine_clocks_tx_search", txSweep, true, Kind::Transmit},
+    {"selvo_determine_clocks_rxtx", determine, true, Kind::TwoChannel, false},
+    {"selvo_determine_clocks_rxtx_single_chan", singleChannel, true, Kind::OneChannel, false},
+    {"selvo_arb_clocks_rxtx", flat, false, Kind::OneChannel, false},
+    {"selvo_arb_clocks_rxtx_mimo", flatMimo, false, Kind::TwoChannel, false},
+    {"selvo_determine_clocks_rxtx (modelled)", modelled, true, Kind::TwoChannel, false},
+    {"selvo_determine_clocks_rx", rxSingle, true, Kind::Receive, false},
+    {"selvo_determine_clocks_rx_search", rxSweep, true, Kind::Receive, true},
+    {"selvo_determine_clocks_tx", txSingle, true, Kind::Transmit, false},
+    {"selvo_determine_clocks_tx_search", txSweep, true, Kind::Transmit, true},
 };
 
 bool given(const Input& in, int bit) { return (in.nullMask >> bit & 1) == 0; }
@@ -251,21 +255,33 @@ void checkSingleDirection(const Entry& e, const Input& in, int8_t st, const Chan
     const double ripple = rx ? *oa.rxRipple.data() : *oa.txRipple.data();
     const bool rippleGiven = given(in, rx ? 4 : 5);
     const uint64_t rate = rx ? in.a.rxSamplingRate_Hz : in.a.txSamplingRate_Hz;
-    if (!fits32(rate)) {
-        fuzz::require(st == -1, "a rate of 2^32 or more searched by", e.name);
-        if (rippleGiven) fuzz::require(ripple == 1000000.0, "refused rate without the no-chain ripple from", e.name);
+    const uint32_t bandwidth = rx ? in.a.rxBandwidth_Hz : in.a.txBandwidth_Hz;
+    // Inputs no search serves end as a search that accepted nothing.
+    if (!fits32(rate) || rate == 0 || bandwidth == 0 || std::isnan(in.k.targetRipple)) {
+        fuzz::require(st == -1, "a rate of 0 or of 2^32 or more, a bandwidth of 0 or a NaN target searched by",
+                      e.name);
+        if (rippleGiven) fuzz::require(ripple == 1000000.0, "refused input without the no-chain ripple from", e.name);
+        if (e.sweeps && given(in, 16))
+            fuzz::require(*oa.bandwidthFound.data() == 0, "refused input with a bandwidth found from", e.name);
     }
     if (st != 0) {
         if (given(in, 0)) fuzz::require(zero(oa.row16.data(), 16), "a failed search wrote a row from", e.name);
         return;
     }
     if (given(in, 0)) fuzz::require(!zero(oa.row16.data(), 16), "status 0 with a zero row from", e.name);
+    // No chain carries more bandwidth than its rate; the direct FM/FSK stock
+    // row has no such bound, and the sweep scores its own points up to the rate.
+    const bool directFmFsk = !rx && in.a.txIsDirectFmFsk != 0;
+    if (bandwidth > rate && !e.sweeps) {
+        fuzz::require(directFmFsk, "status 0 for a bandwidth above the rate from", e.name);
+        if (rippleGiven)
+            fuzz::require(ripple == -2.0, "a bandwidth above the rate served by the model from", e.name);
+    }
     if (!rippleGiven) return;
     fuzz::require(ripple == -2.0 || (ripple <= in.k.targetRipple && ripple < 1000000.0),
                   "status 0 without an accepted ripple from", e.name);
     // A stock row carries no more bandwidth than the rate (an FM/FSK signal's may).
-    const uint32_t bandwidth = rx ? in.a.rxBandwidth_Hz : in.a.txBandwidth_Hz;
-    if (ripple == -2.0 && (rx || in.a.txIsDirectFmFsk == 0))
+    if (ripple == -2.0 && !directFmFsk)
         fuzz::require(bandwidth <= rate, "a stock row carried more bandwidth than the rate from", e.name);
 }
 
@@ -277,8 +293,8 @@ void checkTwoPath(const Entry& e, const Input& in, int8_t st, const ChannelOut& 
     // Which of A receive, A transmit, B receive, B transmit take part.
     const bool on[4] = {!two || a.rxEnabled != 0, !two || a.txEnabled != 0, two && b.rxEnabled != 0,
                         two && b.txEnabled != 0};
+    const uint64_t rates[4] = {a.rxSamplingRate_Hz, a.txSamplingRate_Hz, b.rxSamplingRate_Hz, b.txSamplingRate_Hz};
     if (e.takesRecords && st != -5) {
-        const uint64_t rates[4] = {a.rxSamplingRate_Hz, a.txSamplingRate_Hz, b.rxSamplingRate_Hz, b.txSamplingRate_Hz};
         bool fits = fits32(in.k.minSystemClock) && fits32(in.k.maxSystemClock);
         for (int p = 0; p < 4; ++p) fits = fits && (!on[p] || fits32(rates[p]));
         if (!fits) {
@@ -287,7 +303,27 @@ void checkTwoPath(const Entry& e, const Input& in, int8_t st, const ChannelOut& 
                 if (r->data() && !r->untouched()) fuzz::require(zero(r->data(), 18), "refused with a row from", e.name);
         }
     }
-    if (st != 0 || in.k.isResponseIgnored != 0) return;
+    if (st != 0) return;
+    // The table road answers with ripples of -1.0 on every path in use; the
+    // model never reports a negative ripple.
+    const double* ripples[4] = {oa.rxRipple.data(), oa.txRipple.data(), ob.rxRipple.data(), ob.txRipple.data()};
+    int rippleCount = 0, tableRipples = 0;
+    for (int p = 0; p < 4; ++p) {
+        if (!on[p] || (e.takesRecords && !given(in, 4 + p))) continue;
+        ++rippleCount;
+        if (*ripples[p] == -1.0) ++tableRipples;
+    }
+    // The search sees the low 32 bits (the record forms refused any more).
+    const uint32_t seen[4] = {uint32_t(rates[0]), uint32_t(rates[1]), uint32_t(rates[2]), uint32_t(rates[3])};
+    for (int p = 0; p < 4; ++p)
+        if (on[p] && seen[p] == 0)
+            fuzz::require(tableRipples == 0, "a stock answer for a path in use at rate 0 from", e.name);
+    // No chain carries more bandwidth than its rate: the modelled road
+    // refuses such a channel-1 direction whenever it scores.
+    const bool over = (on[0] && a.rxBandwidth_Hz > seen[0]) || (on[1] && a.txBandwidth_Hz > seen[1]);
+    if (over && in.k.isResponseIgnored != 1 && in.k.isResponseIgnored != 2)
+        fuzz::require(tableRipples == rippleCount, "a modelled success for a bandwidth above the rate from", e.name);
+    if (in.k.isResponseIgnored != 0) return;
     const fuzz::Guarded<uint8_t>* rows[4] = {&oa.rxRow, &oa.txRow, &ob.rxRow, &ob.txRow};
     for (int p = 0; p < 4; ++p) {
         if (!on[p] || !given(in, p)) continue;
