@@ -1,7 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-
+#include <cfloat>
+#include <limits>
 #include <vector>
 
 #include "BenchmarkRecords.h"
@@ -55,27 +56,91 @@ static void TxCompleteResponse(benchmark::State& state)
 }
 BENCHMARK(TxCompleteResponse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One design with the three caller curves: the peak counts everything
+// resident, call_MiB only what the call adds to it.
+static void pfirDesign(benchmark::State& state, const rx_mag_comp_filter_config& c, const rx_pfir_design_spec& pfir)
+{
+    std::vector<double> with(SELVO_RESPONSE_POINTS), without(SELVO_RESPONSE_POINTS), freq(SELVO_RESPONSE_POINTS);
+    int32_t coef[128];
+    double ripple = 0.0, peak = 0.0, call = 0.0;
+    int8_t status = 0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        const double before = residentMemoryMiB();
+        status = selvo_design_rx_pfir(&c, &pfir, coef, &ripple, with.data(), without.data(), freq.data());
+        benchmark::DoNotOptimize(status);
+        peak = std::max(peak, peakMemoryMiB());
+        call = std::max(call, peakMemoryMiB() - before);
+    }
+    state.counters["peak_MiB_incl_96MiB_buffers"] = peak;
+    state.counters["call_MiB"] = call;
+    state.counters["ripple_dB"] = ripple;
+    state.counters["status"] = status;
+}
+
+static const uint8_t kPfirChain[18] = {6, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
 static void RxPfirDesign(benchmark::State& state)
 {
     // ADC 2211840000 Hz, factors 6, 2, 3 (output 61.44 MHz), pass 20 MHz,
     // stop 23 or 28 MHz.
-    static const uint8_t chain[18] = {6, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     rx_mag_comp_filter_config c = rx(1);
-    c.decimations = chain;
-    const rx_pfir_design_spec pfir{20e6, static_cast<double>(state.range(0)), 0.0, 0.0, 1.0, 1.0};
-    std::vector<double> with(SELVO_RESPONSE_POINTS), without(SELVO_RESPONSE_POINTS), freq(SELVO_RESPONSE_POINTS);
-    int32_t coef[128];
-    double ripple = 0.0, peak = 0.0;
-    for (auto _ : state) {
-        resetPeakMemory();
-        benchmark::DoNotOptimize(
-            selvo_design_rx_pfir(&c, &pfir, coef, &ripple, with.data(), without.data(), freq.data()));
-        peak = std::max(peak, peakMemoryMiB());
-    }
-    state.counters["peak_MiB_incl_96MiB_buffers"] = peak;
-    state.counters["ripple_dB"] = ripple;
+    c.decimations = kPfirChain;
+    pfirDesign(state, c, {20e6, static_cast<double>(state.range(0)), 0.0, 0.0, 1.0, 1.0});
 }
 BENCHMARK(RxPfirDesign)->Arg(23000000)->Arg(28000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Low ADC rates (the argument) cost two to three times the time and several
+// times the memory of 2211.84 MHz: the same factors, edges at the same
+// fractions of the output rate.
+static void RxPfirDesignLowRate(benchmark::State& state)
+{
+    rx_mag_comp_filter_config c = rx(1);
+    c.decimations = kPfirChain;
+    c.adcRate_Hz = static_cast<uint64_t>(state.range(0));
+    const double out = static_cast<double>(state.range(0)) / 36.0;
+    pfirDesign(state, c, {out * 20.0 / 61.44, out * 23.0 / 61.44, 0.0, 0.0, 1.0, 1.0});
+}
+BENCHMARK(RxPfirDesignLowRate)->Arg(10000000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A long chain (ratio 46080) at 10 MHz: the most time and memory seen; no
+// design passes.
+static void RxPfirDesignLongChain(benchmark::State& state)
+{
+    static const uint8_t chain[18] = {6, 2, 1, 2, 2, 1, 1, 1, 1, 1, 10, 2, 2, 2, 2, 2, 3, 2};
+    rx_mag_comp_filter_config c = rx(1);
+    c.decimations = chain;
+    c.adcRate_Hz = 10000000;
+    const double out = 10000000.0 / 46080.0;
+    pfirDesign(state, c, {0.3 * out, 0.4 * out, 0.0, 0.0, 1.0, 1.0});
+}
+BENCHMARK(RxPfirDesignLongChain)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A fuzzed inner-entry record: position 2, hb34 255, hb56 127, ADC
+// 4294967295 Hz, pass edge -Inf, stop edge 0, weights FLT_MAX and 1.4e-45.
+static void RxPfirHostileRecord(benchmark::State& state)
+{
+    const rx_mag_comp_filter_config c = rx(2);
+    std::vector<double> with(SELVO_RESPONSE_POINTS), without(SELVO_RESPONSE_POINTS), freq(SELVO_RESPONSE_POINTS);
+    int32_t coef[128];
+    double ripple = 0.0, peak = 0.0, call = 0.0;
+    uint8_t status = 0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        const double before = residentMemoryMiB();
+        selvo_design_filter_pfir_rx(static_cast<uint32_t>(c.analogFilterCorner_Hz), c.rfChannelBandwidth_Hz, 4294967295u,
+                                    c.isHighPowerAdc, c.isTiaFilter, c.decimations,
+                                    -std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, FLT_MAX, 1.4e-45f, c.hb012,
+                                    255, 127, 0, 2, &status, coef, &ripple, with.data(), without.data(), freq.data());
+        benchmark::DoNotOptimize(status);
+        peak = std::max(peak, peakMemoryMiB());
+        call = std::max(call, peakMemoryMiB() - before);
+    }
+    state.counters["peak_MiB_incl_96MiB_buffers"] = peak;
+    state.counters["call_MiB"] = call;
+    state.counters["status"] = status;
+}
+BENCHMARK(RxPfirHostileRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void TxValidateDesign(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // The modelled road of the clock search: time and peak memory of one search,
 // single-direction (stock lookup skipped) and two-channel, bifurcated and
-// unbifurcated, in the 160-200 MHz window and the widest one.
+// unbifurcated, in the 160-200 MHz window and the widest ones, and of a
+// request refused before anything is scored.
 
 #include <benchmark/benchmark.h>
 
@@ -82,31 +83,45 @@ BENCHMARK(BM_RxUnbifurcated_104167_LowIf2_AllCandidates)->Iterations(1)->Unit(be
 
 namespace {
 
-// The two-channel modelled search (useModelingSearch), channel 1 only, in
-// the window from minClock to 200 MHz.
-void twoChannel(benchmark::State& state, uint32_t rate, uint32_t bandwidth, uint8_t mode, bool bifurcated,
-                uint32_t minClock = 160000000)
+// The two-channel modelled search (useModelingSearch), channel 1 only.
+struct Pair {
+    uint32_t rxRate, rxBandwidth, txRate, txBandwidth;
+    uint8_t mode;
+    bool bifurcated;
+    uint64_t minClock = 160000000, maxClock = 200000000;
+    uint8_t lowIfMode = 0;
+    bool rxEnabled = true, txEnabled = true;
+    uint8_t sincMux = 6;
+    bool extendedLookup = true;
+    bool rscicFirst = true;
+};
+
+void twoChannel(benchmark::State& state, const Pair& q)
 {
     ChannelClockConfig a, b;
     std::memset(&a, 0, sizeof a);
     std::memset(&b, 0, sizeof b);
-    a.rxEnabled = a.txEnabled = 1;
+    a.rxEnabled = q.rxEnabled;
+    a.txEnabled = q.txEnabled;
     a.rxFixedFrequency_Hz = a.txFixedFrequency_Hz = 100000000;
-    a.rxSamplingRate_Hz = a.txSamplingRate_Hz = rate;
-    a.rxBandwidth_Hz = a.txBandwidth_Hz = bandwidth;
-    a.rxSincMux = 6;
+    a.rxSamplingRate_Hz = q.rxRate;
+    a.txSamplingRate_Hz = q.txRate;
+    a.rxBandwidth_Hz = q.rxBandwidth;
+    a.txBandwidth_Hz = q.txBandwidth;
+    a.rxSincMux = q.sincMux;
     a.rxHb012 = 1;
+    a.rxLifVlif = q.lowIfMode;
     a.txInt3Sinc3 = 2;
     a.rxHb22Wblpf = a.txHb22Wblpf = 2;
     selvo_design_criteria k;
     std::memset(&k, 0, sizeof k);
-    k.searchMode = mode;
-    k.isRxSearchBifurcated = k.isTxSearchBifurcated = bifurcated;
-    k.minSystemClock = minClock;
-    k.maxSystemClock = 200000000;
+    k.searchMode = q.mode;
+    k.isRxSearchBifurcated = k.isTxSearchBifurcated = q.bifurcated;
+    k.minSystemClock = q.minClock;
+    k.maxSystemClock = q.maxClock;
     k.targetRipple = 0.2;
-    k.isRscicSearchFirst = true;
-    k.useExtendedLookup = true;
+    k.isRscicSearchFirst = q.rscicFirst;
+    k.useExtendedLookup = q.extendedLookup;
     k.useModelingSearch = true;
     double peak = 0.0;
     for (auto _ : state) {
@@ -125,18 +140,85 @@ void twoChannel(benchmark::State& state, uint32_t rate, uint32_t bandwidth, uint
     state.counters["peak_MiB"] = peak;
 }
 
+// Both directions at one rate and bandwidth, in the window from minClock to
+// 200 MHz.
+void twoChannel(benchmark::State& state, uint32_t rate, uint32_t bandwidth, uint8_t mode, bool bifurcated,
+                uint32_t minClock = 160000000)
+{
+    twoChannel(state, Pair{rate, bandwidth, rate, bandwidth, mode, bifurcated, minClock});
+}
+
 void BM_TwoChannel_30M72_25M_Minimise(benchmark::State& s) { twoChannel(s, 30720000, 25000000, 2, true); }
 void BM_TwoChannel_833k_500k_Minimise(benchmark::State& s) { twoChannel(s, 833333, 500000, 2, true); }
 void BM_TwoChannel_833k_500k_Unbifurcated(benchmark::State& s) { twoChannel(s, 833333, 500000, 2, false); }
 void BM_TwoChannel_104167_90k_Unbifurcated(benchmark::State& s) { twoChannel(s, 104167, 90000, 2, false); }
 // The widest window, 0 to 200 MHz, just above 200 MHz / 192 (below it the
-// stock profile of ratio 192, for any bandwidth, answers): 42 examined clocks
-// against 4 in 160-200 MHz.
+// stock profile of ratio 192, which carries any bandwidth up to the rate,
+// answers): 42 examined clocks against 4 in 160-200 MHz.
 void BM_TwoChannel_1M05_945k_Minimise(benchmark::State& s) { twoChannel(s, 1050000, 945000, 2, true); }
 void BM_TwoChannel_1M05_945k_WideWindow(benchmark::State& s) { twoChannel(s, 1050000, 945000, 2, true, 0); }
 void BM_TwoChannel_1M05_945k_WideWindowUnbifurcated(benchmark::State& s)
 {
     twoChannel(s, 1050000, 945000, 2, false, 0);
+}
+// One rate both ways, the window starting just above ratio 192's clock: the
+// ratios above 192 whose clocks lie in the window give 53 examined clocks
+// bifurcated, 57 unbifurcated (one rate both ways gives at most 54 and 58).
+void BM_TwoChannel_26k042_20k_From5M1(benchmark::State& s) { twoChannel(s, 26042, 20000, 2, true, 5100000); }
+void BM_TwoChannel_26k042_20k_From5M1Unbifurcated(benchmark::State& s)
+{
+    twoChannel(s, 26042, 20000, 2, false, 5100000);
+}
+// Transmit at twice the receive rate, each bandwidth equal to its rate: no
+// pair of stock rows carries it, so the whole window 0-200 MHz is walked (86
+// examined clocks bifurcated, 90 unbifurcated), the most found with
+// bandwidths at or below the rates.
+void BM_TwoChannel_Rx26k04_Tx52k08_WideWindow(benchmark::State& s)
+{
+    twoChannel(s, Pair{26040, 26040, 52080, 52080, 2, true, 0});
+}
+void BM_TwoChannel_Rx26k04_Tx52k08_WideWindowAllCandidates(benchmark::State& s)
+{
+    Pair q{26040, 26040, 52080, 52080, 2, true, 0};
+    q.rscicFirst = false;
+    twoChannel(s, q);
+}
+void BM_TwoChannel_Rx26k04_Tx52k08_WideWindowLowIf2(benchmark::State& s)
+{
+    Pair q{26040, 26040, 52080, 52080, 2, true, 0};
+    q.lowIfMode = 2;
+    twoChannel(s, q);
+}
+void BM_TwoChannel_Rx26k04_Tx52k08_WideWindowUnbifurcated(benchmark::State& s)
+{
+    twoChannel(s, Pair{26040, 26040, 52080, 52080, 2, false, 0});
+}
+void BM_TwoChannel_Rx26k04_Tx52k08_WideWindowUnbifurcatedLowIf2(benchmark::State& s)
+{
+    Pair q{26040, 26040, 52080, 52080, 2, false, 0};
+    q.lowIfMode = 2;
+    twoChannel(s, q);
+}
+void BM_TwoChannel_Rx26k04_Tx52k08_WideWindowUnbifurcatedLowIf2AllCandidates(benchmark::State& s)
+{
+    Pair q{26040, 26040, 52080, 52080, 2, false, 0};
+    q.lowIfMode = 2;
+    q.rscicFirst = false;
+    twoChannel(s, q);
+}
+// Receive alone at 100 kHz asking for 4294967295 Hz of bandwidth, window
+// 0-200 MHz, no predefined lookup, every candidate in order: no chain carries
+// it, so it is refused before any candidate is scored (it used to score 6205
+// candidates at 79 clocks, tens of seconds).
+void BM_TwoChannel_RxAlone_100k_BandwidthAboveRate(benchmark::State& s)
+{
+    Pair q{100000, 4294967295u, 100000, 4294967295u, 2, true, 0};
+    q.txEnabled = false;
+    q.lowIfMode = 2;
+    q.sincMux = 4;
+    q.extendedLookup = false;
+    q.rscicFirst = false;
+    twoChannel(s, q);
 }
 
 }  // namespace
@@ -148,3 +230,14 @@ BENCHMARK(BM_TwoChannel_104167_90k_Unbifurcated)->Iterations(1)->Unit(benchmark:
 BENCHMARK(BM_TwoChannel_1M05_945k_Minimise)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoChannel_1M05_945k_WideWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoChannel_1M05_945k_WideWindowUnbifurcated)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannel_26k042_20k_From5M1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannel_26k042_20k_From5M1Unbifurcated)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannel_Rx26k04_Tx52k08_WideWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannel_Rx26k04_Tx52k08_WideWindowAllCandidates)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannel_Rx26k04_Tx52k08_WideWindowLowIf2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannel_Rx26k04_Tx52k08_WideWindowUnbifurcated)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannel_Rx26k04_Tx52k08_WideWindowUnbifurcatedLowIf2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannel_Rx26k04_Tx52k08_WideWindowUnbifurcatedLowIf2AllCandidates)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoChannel_RxAlone_100k_BandwidthAboveRate)->Iterations(1)->Unit(benchmark::kMicrosecond);

@@ -18,8 +18,10 @@ typedef struct selvo_design_criteria {
     uint8_t searchMode;          /* 0 max bandwidth, 1 target ripple, 2 min ripple */
     bool isRxSearchBifurcated;
     bool isTxSearchBifurcated;
-    uint64_t minSystemClock;     /* Hz, below 2^32 (larger is refused) */
-    uint64_t maxSystemClock;     /* Hz, below 2^32 (larger is refused) */
+    /* The window bounds: below 2^32 Hz for the two-channel entries (larger is
+     * refused); the single-direction entries do not read them. */
+    uint64_t minSystemClock;     /* Hz */
+    uint64_t maxSystemClock;     /* Hz */
     double targetRipple;         /* dB */
     bool isRscicSearchFirst;
     bool isDebug;
@@ -36,8 +38,12 @@ typedef struct ChannelClockConfig {
     uint32_t txFixedFrequency_Hz;
     uint32_t rxBandwidth_Hz;
     uint32_t txBandwidth_Hz;
-    uint64_t rxSamplingRate_Hz;  /* below 2^32 when enabled (larger is refused) */
-    uint64_t txSamplingRate_Hz;  /* below 2^32 when enabled (larger is refused) */
+    /* The rates: below 2^32 Hz where examined (larger is refused): an
+     * enabled path's by selvo_determine_clocks_rxtx, both by
+     * selvo_determine_clocks_rxtx_single_chan, its own direction's by a
+     * single-direction entry. */
+    uint64_t rxSamplingRate_Hz;
+    uint64_t txSamplingRate_Hz;
     uint8_t rxSincMux;
     uint8_t rxHb012;
     uint8_t txInt3Sinc3;

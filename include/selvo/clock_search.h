@@ -21,7 +21,7 @@
  * A stock profile carries a request only when bandwidth / rate is a number
  * not above the profile's stored fraction, or not above 1 for the profiles
  * without one, so a rate of 0 is carried by none; the direct FM/FSK transmit
- * profile has no bandwidth test. */
+ * profile has no bandwidth test, but it too needs a rate above 0. */
 
 #include <stdint.h>
 
@@ -39,35 +39,59 @@ TALVIK_EXTERN_C_BEGIN
  * request and useModelingSearch is set does the modelled road run: it walks
  * the system clocks of the criteria's window common to channel 1's receive and
  * transmit rates, pairs receive and transmit chains of equal front ratio,
- * scores both directions with the response model (524288 points) and keeps
- * the pair of lowest MIMO ripple (the larger of its two ripples). It costs
- * seconds, not microseconds, and the window sets how many: about 0.2 s of
- * model rows per direction, then 50-150 ms per examined clock (a common clock
- * at which both directions have chains of one front ratio) and well under a
- * millisecond per candidate. The window 160-200 MHz holds at most 5 examined
- * clocks (about 1 s); the widest, 0-200 MHz, up to 42 (1.05 MHz both ways,
- * just above the rates a stock profile always answers there: 5-6 s on an
- * unloaded machine, bifurcated or not, two to three times that on a loaded
- * one). Peak memory is up to about 160 MiB bifurcated and 290 MiB
- * unbifurcated (150 and 235 MiB unless the receive lowIfMode is 2). It prints
- * nothing without isDebug, except the -6 texts.
+ * scores both directions with the response model (524288 points) and keeps the
+ * pair of lowest MIMO ripple (the larger of its two ripples). A path in use
+ * whose bandwidth is above its sampling rate, which no chain carries, is
+ * refused before any candidate is scored (a direct FM/FSK path too): -2 with
+ * four zero rows, ripples 1000000.0 and the codes of zero rows. With
+ * isResponseIgnored 1 or 2 nothing is scored and such a request is walked as
+ * any other. The lookups keep their order and rules, so the direct FM/FSK
+ * stock profile still answers for any bandwidth where its clock lies in the
+ * window.
+ *
+ * The modelled road costs seconds, not microseconds, and the window sets how
+ * many: about 0.2 s of model rows per direction, then 50-150 ms per examined
+ * clock (a common clock at which both directions have chains of one front
+ * ratio) and well under a millisecond per candidate. An examined clock's
+ * divider is an overall ratio of the walked direction's permutation set (the
+ * transmit one when both take part), so a window holds at most as many
+ * examined clocks as that set has distinct overall ratios among the dividers
+ * 3-7680: 97 for the narrowband set of a bifurcated search (rates below
+ * 1.25 MHz), 12 for its full set, 101 unbifurcated. The window 160-200 MHz
+ * holds at most 5 (about 1 s). With bandwidths at or below the rates the most
+ * found is 86 bifurcated and 90 unbifurcated: receive at 26.04 kHz and
+ * transmit at twice that, each bandwidth equal to its rate, in 0-200 MHz (no
+ * pair of stock profiles carries it): 10-15 s, bifurcated or not, on a 15-core
+ * machine at load averages of 2.6-10. One rate both ways examines at most 54
+ * (58 unbifurcated), in a window that starts just above the clock of ratio
+ * 192, whose stock profile carries any bandwidth up to the rate: 26.042 kHz /
+ * 20 kHz in 5.1-200 MHz examines 53 (6-8 s; 57 and 8-9.5 s unbifurcated), and
+ * below that clock, 1.05 MHz in 0-200 MHz, 42 (4-6 s). Peak memory (the
+ * process's resident peak) is up to about 175 MiB bifurcated and 305 MiB
+ * unbifurcated with the receive lowIfMode 2, 166 and 246 MiB otherwise. It
+ * prints nothing without isDebug, except the -6 texts.
  *
  * The modelled road handles channel 1 only: a second channel in use, or
  * channels differing in lowIfMode or the receive HB22/WBLPF selector, give -6
  * with "Arbitrary response verification is not supported for MIMO Mode" (or
- * "... with VLIF differences") on standard output, printed always. The
- * receive selectors are compared only when channel 1's receive path is
- * enabled. A disabled direction of channel 1 takes no part and none of its
- * fields is read: the search walks the in-window clocks of the enabled
- * direction's rate alone, scores all chains of each divider in one step, and
- * keeps per mode as for pairs, with that direction's ripple as the MIMO
- * ripple; the disabled direction reports ripple 1000000.0 and a zero chain
- * (its rows, when filled, carry channel A's lead bytes as every row does).
- * With both directions, channel 1's transmit rate chooses the permutation
- * sets of both (narrowband below 1.25 MHz when bifurcated), so a receive rate
- * below 1.25 MHz with a transmit rate at or above it finds no receive chains;
- * a direction walked alone follows its own rate. The transmit chain never
- * takes stage 8's wideband low-pass filter on this road.
+ * "... with VLIF differences") on standard output, printed always. The receive
+ * selectors are compared only when channel 1's receive path is enabled. A
+ * disabled direction of channel 1 takes no part in the walk: the search walks
+ * the in-window clocks of the enabled direction's rate alone, scores all
+ * chains of each divider in one step, and keeps per mode as for pairs, with
+ * that direction's ripple as the MIMO ripple; the disabled direction reports
+ * ripple 1000000.0 and a zero chain, and its row, when filled, still carries
+ * channel A's lead bytes as every row does. Nor are its fields unread: the
+ * predefined lookup imports the configuration keys (lowIfMode and the
+ * HB22/WBLPF selectors) of all four paths, disabled ones included (as the flat
+ * form's sharing between channels leaves them), so an unknown key of a
+ * disabled path prints its message and, on the lookup road
+ * (useModelingSearch 0), gives -7; with useModelingSearch the modelled road
+ * then runs. With both directions, channel 1's transmit rate chooses the
+ * permutation sets of both (narrowband below 1.25 MHz when bifurcated), so a
+ * receive rate below 1.25 MHz with a transmit rate at or above it finds no
+ * receive chains; a direction walked alone follows its own rate. The transmit
+ * chain never takes stage 8's wideband low-pass filter on this road.
  *
  * After a modelled search the ripples are the recorded pair's own (1000000.0
  * when none was recorded) and the codes describe the chosen chains' filters:
@@ -149,22 +173,28 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
 /* Single-direction searches: one receive or one transmit path of one channel.
  *
  * They search the fixed clock window 160-200 MHz (the criteria's window and
- * the expanded search are not read) with hb012 1, the channel's reference
- * frequency as the model's analog corner, and the response model on 524288
- * points. The stock profiles answer first (skipped by the _search forms);
- * otherwise every admissible chain of every in-window divider is scored by
- * the pass-band ripple of its compensated path. The ripple reported is the
- * model's, not that of the profile's compensation filters.
+ * the expanded search are not read, so no window bound is refused, 2^32 Hz or
+ * more included) with hb012 1, the channel's reference frequency as the
+ * model's analog corner, and the response model on 524288 points. The stock
+ * profiles answer first (skipped by the _search forms); otherwise every
+ * admissible chain of every in-window divider is scored by the pass-band
+ * ripple of its compensated path. The ripple reported is the model's, not that
+ * of the profile's compensation filters.
  *
  * ripple: -2.0 when a stock profile settled the search, 1000000.0 when no
  * chain was accepted. Status: 0 only when a stock profile settled the search
  * or a chain was accepted, with a ripple that is a number not above the
  * criteria's target ripple (the row then holds the 16 stage factors); else -1
- * with a zero row. No chain is -1 whatever the target: 1000000.0 is no
- * ripple, so a target of 1e6 or more, or +Inf, does not pass it. Bad input
- * (rate 0, bandwidth 0, NaN target, a record rate of 2^32 Hz or more) and any
- * failure inside the search (exhausted memory) give ripple 1000000.0, a zero
- * row, bandwidth found 0 and -1. NULL record or criteria: -5, nothing written.
+ * with a zero row. No chain is -1 whatever the target: 1000000.0 is no ripple,
+ * so a target of 1e6 or more, or +Inf, does not pass it. Bad input (rate 0,
+ * bandwidth 0, NaN target, a record rate of 2^32 Hz or more) and any failure
+ * inside the search (exhausted memory) give ripple 1000000.0, a zero row,
+ * bandwidth found 0 and -1. So does a bandwidth above the rate, which no chain
+ * carries, once the stock lookup (when not skipped) has not answered: it is
+ * refused before any candidate is scored. The bandwidth sweep (the _search
+ * forms, and the flat forms with it on) scores its own points from rate/2 to
+ * rate, so such a bandwidth does not stop it. NULL record or criteria: -5,
+ * nothing written.
  *
  * HB34 is 3, 4 or 1 and HB56 5, 6 or 1, from the option chosen at stage 2
  * (stage 3) as the model read it: with lowIfMode 1 the single half-band
@@ -186,15 +216,16 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
  *
  * Cost: microseconds when a stock profile answers; otherwise about 0.2 s for
  * the model's stage rows, 50-80 ms per examined clock (the window holds at
- * most 5) and well under a millisecond per candidate. Worst cases, counted in
- * the every-row order: up to 245 candidates per bifurcated search (rates
- * below 1.25 MHz) for receive lowIfMode 0/1 and transmit, 617 for receive
- * lowIfMode 2 (at 1 MHz; 605 at 625 kHz); about 10900 (receive lowIfMode
- * 0/1, transmit) or 28700 (receive lowIfMode 2) unbifurcated; and a sweep may
- * examine one divider up to 30 times. Peak memory is up to about 140 MiB
- * bifurcated and 240 MiB unbifurcated. There is no progress or cancellation
- * hook; isDebug prints progress lines. Identical inputs give identical
- * outputs on one build. */
+ * most 5) and well under a millisecond per candidate. Worst cases over every
+ * whole-hertz rate, counted in the every-row order with the HB22/WBLPF
+ * selector 2 (the largest sets): up to 245 candidates per bifurcated search
+ * (rates below 1.25 MHz) for receive lowIfMode 0/1 and transmit, 617 for
+ * receive lowIfMode 2 (at 1 MHz; 605 at 625 kHz); 10131 (receive lowIfMode 0/1
+ * and transmit, for example at 173.536 kHz) or 25789 (receive lowIfMode 2, at
+ * 130.188 kHz) unbifurcated; and a sweep may examine one divider up to 30
+ * times. Peak memory is up to about 140 MiB bifurcated and 240 MiB
+ * unbifurcated. There is no progress or cancellation hook; isDebug prints
+ * progress lines. Identical inputs give identical outputs on one build. */
 
 TALVIK_API int8_t selvo_determine_clocks_rx(
     const ChannelClockConfig *channel, const selvo_design_criteria *criteria,

@@ -114,7 +114,11 @@ typedef struct rx_pfir_design_spec {
  *  - unusable input (NULL record, request or buffer, magCompPosition other than
  *    1 or 2, a zero decimation, ADC rate 0, a weight that is not a positive
  *    number, memory exhausted): taps 0, curves 0, ripple NaN where writable.
- * Cost: about 0.35 s and 55 MiB besides the caller's 3 x 32 MiB. */
+ * Cost, besides the caller's 3 x 32 MiB (load averages 2-6, 15 cores): about
+ * 0.4-0.6 s and 35 MiB at an ADC rate of 2211.84 MHz; 1.0-1.3 s and up to
+ * 194 MiB at 10 MHz and below, up to 2.4 s for a long chain (ratio 46080)
+ * whose design fails; 1.2-1.4 s for a fuzzed record of the inner entry (ADC
+ * 4294967295 Hz, pass edge -Inf, weights FLT_MAX and 1.4e-45). */
 TALVIK_API int8_t selvo_design_rx_pfir(const rx_mag_comp_filter_config* config, const rx_pfir_design_spec* pfir,
                                        int32_t coef[128], double* passbandRipple_dB, double* withPfir_dB,
                                        double* withoutPfir_dB, double* frequency_Hz);
@@ -175,7 +179,7 @@ TALVIK_API void selvo_complete_response_tx(uint32_t analogCorner_Hz, uint32_t rf
 /* Inner entry of selvo_design_rx_pfir: the record's first eleven values with
  * the six request values (single precision) after the decimations; arguments 1
  * (corner), 9 and 10 (reserved) and 16 (wideband) are not used. status: 0
- * pass, 1 fail. Outputs as for selvo_design_rx_pfir. */
+ * pass, 1 fail. Outputs and cost as for selvo_design_rx_pfir. */
 TALVIK_API void selvo_design_filter_pfir_rx(uint32_t analogCorner_Hz, uint32_t rfBandwidth_Hz, uint32_t adcRate_Hz,
                                             uint8_t isHighPower, uint8_t isTia, const uint8_t* decimation,
                                             float pfirPassband_Hz, float pfirStopband_Hz, float reserved1,

@@ -190,7 +190,7 @@ void Clocking_FullSearch(Clocking& c, ChainScorer& scorer, const MimoSearchInput
         say("Arbitrary response verification is not supported for MIMO Mode");
         return;
     }
-    // A disabled direction takes no part: none of its fields is read.
+    // A disabled direction takes no part in the walk: none of its fields is read here.
     const bool rxTakesPart = !c.isRx1Disabled, txTakesPart = !c.isTx1Disabled;
     if (rxTakesPart) {
         if (in.lowIfMode[0] != in.lowIfMode[1] || in.rxWblpfSelect[0] != in.rxWblpfSelect[1]) {
