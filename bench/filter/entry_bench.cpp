@@ -56,18 +56,20 @@ static void TxCompleteResponse(benchmark::State& state)
 }
 BENCHMARK(TxCompleteResponse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One design with the three caller curves: the peak counts everything
-// resident, call_MiB only what the call adds to it.
-static void pfirDesign(benchmark::State& state, const rx_mag_comp_filter_config& c, const rx_pfir_design_spec& pfir)
+// One programmable-FIR call per iteration with the three caller curves:
+// design(coef, ripple, with, without, frequency) returns the status. The peak
+// counts everything resident, call_MiB only what the call adds to it.
+template <class Design>
+static void measurePfir(benchmark::State& state, Design design)
 {
     std::vector<double> with(SELVO_RESPONSE_POINTS), without(SELVO_RESPONSE_POINTS), freq(SELVO_RESPONSE_POINTS);
     int32_t coef[128];
     double ripple = 0.0, peak = 0.0, call = 0.0;
-    int8_t status = 0;
+    int status = 0;
     for (auto _ : state) {
         resetPeakMemory();
         const double before = residentMemoryMiB();
-        status = selvo_design_rx_pfir(&c, &pfir, coef, &ripple, with.data(), without.data(), freq.data());
+        status = design(coef, &ripple, with.data(), without.data(), freq.data());
         benchmark::DoNotOptimize(status);
         peak = std::max(peak, peakMemoryMiB());
         call = std::max(call, peakMemoryMiB() - before);
@@ -76,6 +78,13 @@ static void pfirDesign(benchmark::State& state, const rx_mag_comp_filter_config&
     state.counters["call_MiB"] = call;
     state.counters["ripple_dB"] = ripple;
     state.counters["status"] = status;
+}
+
+static void pfirDesign(benchmark::State& state, const rx_mag_comp_filter_config& c, const rx_pfir_design_spec& pfir)
+{
+    measurePfir(state, [&](int32_t* coef, double* ripple, double* with, double* without, double* freq) {
+        return int{selvo_design_rx_pfir(&c, &pfir, coef, ripple, with, without, freq)};
+    });
 }
 
 static const uint8_t kPfirChain[18] = {6, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -121,24 +130,14 @@ BENCHMARK(RxPfirDesignLongChain)->Unit(benchmark::kMillisecond)->Iterations(3);
 static void RxPfirHostileRecord(benchmark::State& state)
 {
     const rx_mag_comp_filter_config c = rx(2);
-    std::vector<double> with(SELVO_RESPONSE_POINTS), without(SELVO_RESPONSE_POINTS), freq(SELVO_RESPONSE_POINTS);
-    int32_t coef[128];
-    double ripple = 0.0, peak = 0.0, call = 0.0;
-    uint8_t status = 0;
-    for (auto _ : state) {
-        resetPeakMemory();
-        const double before = residentMemoryMiB();
+    measurePfir(state, [&](int32_t* coef, double* ripple, double* with, double* without, double* freq) {
+        uint8_t status = 0;
         selvo_design_filter_pfir_rx(static_cast<uint32_t>(c.analogFilterCorner_Hz), c.rfChannelBandwidth_Hz, 4294967295u,
                                     c.isHighPowerAdc, c.isTiaFilter, c.decimations,
                                     -std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, FLT_MAX, 1.4e-45f, c.hb012,
-                                    255, 127, 0, 2, &status, coef, &ripple, with.data(), without.data(), freq.data());
-        benchmark::DoNotOptimize(status);
-        peak = std::max(peak, peakMemoryMiB());
-        call = std::max(call, peakMemoryMiB() - before);
-    }
-    state.counters["peak_MiB_incl_96MiB_buffers"] = peak;
-    state.counters["call_MiB"] = call;
-    state.counters["status"] = status;
+                                    255, 127, 0, 2, &status, coef, ripple, with, without, freq);
+        return int{status};
+    });
 }
 BENCHMARK(RxPfirHostileRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
 

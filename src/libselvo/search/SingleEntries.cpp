@@ -96,11 +96,7 @@ void runSingle(Direction dir, const SingleSettings& s, std::uint8_t sincMuxOrInt
         } catch (...) {
         }
     }
-    if (!ok) {
-        r = SingleSearchResult{};
-        r.ripple = kSearchNoRipple;
-        r.bandwidth = 0.0;
-    }
+    if (!ok) r = nothingAccepted();
     put(ripple, r.ripple);
     put(bandwidthFound, toU32(r.bandwidth));
     put(hb34, static_cast<std::uint8_t>(halfBandFromOptionCode(r.codes[1], lowIfOrSinc2, 3, 4)));

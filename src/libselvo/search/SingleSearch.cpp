@@ -158,9 +158,7 @@ void calculateClocks(Clocking& c, Direction dir, ChainScorer& scorer, bool isDir
     // No chain carries more bandwidth than its rate: every candidate would
     // fail, slowly. A sweep scores its own points, all up to the rate.
     if (!c.isBandwidthSweep && bandwidth > rate) {
-        out = SingleSearchResult{};
-        out.ripple = kSearchNoRipple;
-        out.bandwidth = 0.0;
+        out = nothingAccepted();
         return;
     }
     candidateSearch(c, dir, scorer, rate, bandwidth, out);

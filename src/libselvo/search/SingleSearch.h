@@ -25,6 +25,15 @@ struct SingleSearchResult {
     bool accepted = false;          // a stock row settled it or a chain was recorded
 };
 
+// What a search that accepted nothing reports: no chain, no ripple, no bandwidth.
+inline SingleSearchResult nothingAccepted()
+{
+    SingleSearchResult r;
+    r.ripple = kSearchNoRipple;
+    r.bandwidth = 0.0;
+    return r;
+}
+
 void Clocking_CalculateRxClocks(Clocking& c, ChainScorer& scorer, double rate, double bandwidth,
                                 SingleSearchResult& out);
 void Clocking_CalculateTxClocks(Clocking& c, ChainScorer& scorer, bool isDirectFmFsk, double rate, double bandwidth,
