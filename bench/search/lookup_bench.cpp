@@ -1,5 +1,5 @@
 // The table road of the two-channel clock search: a stock hit, a predefined
-// hit and a request that neither table covers.
+// hit and a request that neither table covers; and a refused request.
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,8 @@ ChannelClockConfig channel(bool on, uint32_t rate, uint32_t bandwidth)
     return c;
 }
 
-void run(benchmark::State& state, uint32_t rate, uint32_t bandwidth, bool second)
+void run(benchmark::State& state, uint32_t rate, uint32_t bandwidth, bool second, uint8_t ignored = 0,
+         bool modelling = false)
 {
     selvo_design_criteria k;
     std::memset(&k, 0, sizeof k);
@@ -33,6 +34,8 @@ void run(benchmark::State& state, uint32_t rate, uint32_t bandwidth, bool second
     k.targetRipple = 0.2;
     k.isRscicSearchFirst = true;
     k.useExtendedLookup = true;
+    k.isResponseIgnored = ignored;
+    k.useModelingSearch = modelling;
     const ChannelClockConfig a = channel(true, rate, bandwidth);
     const ChannelClockConfig b = channel(second, rate, bandwidth);
     uint8_t rows[4][18], codes[8];
@@ -51,6 +54,9 @@ void BM_StockTwoChannels(benchmark::State& s) { run(s, 61440000, 40000000, true)
 void BM_PredefinedOneChannel(benchmark::State& s) { run(s, 5000000, 3000000, false); }
 void BM_PredefinedTwoChannels(benchmark::State& s) { run(s, 5000000, 3000000, true); }
 void BM_NoTableFits(benchmark::State& s) { run(s, 25000, 20000, true); }
+// A request the model would score for a second, refused for its unknown
+// isResponseIgnored before any lookup.
+void BM_UnknownResponseIgnoringRefused(benchmark::State& s) { run(s, 7680000, 7000000, false, 3, true); }
 
 }  // namespace
 
@@ -59,3 +65,4 @@ BENCHMARK(BM_StockTwoChannels);
 BENCHMARK(BM_PredefinedOneChannel);
 BENCHMARK(BM_PredefinedTwoChannels);
 BENCHMARK(BM_NoTableFits);
+BENCHMARK(BM_UnknownResponseIgnoringRefused);

@@ -25,7 +25,10 @@ typedef struct selvo_design_criteria {
     double targetRipple;         /* dB */
     bool isRscicSearchFirst;
     bool isDebug;
-    uint8_t isResponseIgnored;   /* 0, or 2 for clocks only */
+    /* 0 scores the candidates; 2 clocks only (every clock visited unscored),
+     * 1 the first usable clock. The two-path entries refuse any other value
+     * (-2); the single-direction entries do not read the field. */
+    uint8_t isResponseIgnored;
     bool useExtendedLookup;
     bool useModelingSearch;
 } selvo_design_criteria;

@@ -18,6 +18,12 @@
  * window bound, of 2^32 Hz or more is refused before any search, never cut to
  * its low 32 bits. A disabled path's rate is not examined.
  *
+ * isResponseIgnored names the walk of the two-path entries (record and flat
+ * forms): 0 scores the candidates, 1 stops at the first usable clock, 2
+ * visits every clock without scoring. Any other value is refused before any
+ * lookup or search, as a 64-bit value is; the single-direction entries do not
+ * read the field.
+ *
  * A stock profile carries a request only when bandwidth / rate is a number
  * not above the profile's stored fraction, or not above 1 for the profiles
  * without one, so a rate of 0 is carried by none; the direct FM/FSK transmit
@@ -68,8 +74,11 @@ TALVIK_EXTERN_C_BEGIN
  * 20 kHz in 5.1-200 MHz examines 53 (6-8 s; 57 and 8-9.5 s unbifurcated), and
  * below that clock, 1.05 MHz in 0-200 MHz, 42 (4-6 s). Peak memory (the
  * process's resident peak) is up to about 175 MiB bifurcated and 305 MiB
- * unbifurcated with the receive lowIfMode 2, 166 and 246 MiB otherwise. It
- * prints nothing without isDebug, except the -6 texts.
+ * unbifurcated with the receive lowIfMode 2, 166 and 246 MiB otherwise.
+ * Without isDebug the only texts on this road are the -6 texts below and the
+ * predefined lookup's "Unknown WBLPF/HB22 or LIF/VLIF configuration selected"
+ * and "Unknown TX WBLPF/HB22 configuration selected" (useExtendedLookup),
+ * which runs before it.
  *
  * The modelled road handles channel 1 only: a second channel in use, or
  * channels differing in lowIfMode or the receive HB22/WBLPF selector, give -6
@@ -119,9 +128,11 @@ TALVIK_API int8_t selvo_determine_clocks_rxtx(
     double *rxRippleA, double *txRippleA, double *rxRippleB, double *txRippleB,
     uint8_t *hb34A, uint8_t *hb56A, uint8_t *hb34B, uint8_t *hb56B,
     uint8_t *rxWblpfA, uint8_t *rxWblpfB, uint8_t *txWblpfA, uint8_t *txWblpfB);
-/* A refused 64-bit value (see the top of this header) gives -2 with all four
- * rows zero, the four ripples 1000000.0 and the codes of zero rows (hb34 and
- * hb56 1, wideband codes 0); nothing is printed. */
+/* A refused 64-bit value or isResponseIgnored (see the top of this header)
+ * gives -2 with all four rows zero, the four ripples 1000000.0 and the codes
+ * of zero rows (hb34 and hb56 1, wideband codes 0, and in the flat forms the
+ * low-IF code 0); nothing is printed, and the call returns in under a
+ * microsecond. */
 
 /* Receive and transmit of one channel through the same search (the modelled
  * road included); the enable flags are not read, so both rates are examined

@@ -378,6 +378,11 @@ void clockRecords()
     reproducer("stock_fm_rate0", 0, fmRate0, criteria(1, 0, 200000000));
     put("regressions", "clock_search", "stock_fm_rate0_channel2",
         withSelector(0, raw(uint32_t(0)) + off + fmRate0 + criteria(1, 0, 200000000)));
+    // An isResponseIgnored above 2 searched, then reported as success with
+    // zero rows: a stock request (entries 0 and 3) and a modelled one.
+    reproducer("ignored3_stock", 0, wide, criteria(1, 160000000, 200000000, 0, 3));
+    reproducer("ignored127_stock_flat_mimo", 3, wide, criteria(1, 160000000, 200000000, 0, 127));
+    reproducer("ignored255_modelled", 4, modelled, criteria(2, 160000000, 200000000, 0, 255));
 }
 
 // Reproducers of mended faults, replayed with the corpora.

@@ -190,8 +190,13 @@ void writeOutputs(const Clocking& c, const MimoSearchResult& out, std::uint8_t i
     put(o.status, toI8(out.status));
 }
 
-// The outputs of a record refused before any search (a value past 32 bits):
-// no usable combination, nothing printed.
+// isResponseIgnored names the walk: 0 scores, 1 stops at the first usable
+// clock, 2 visits every clock unscored. Any other value names none; searched,
+// it would score and then report success unjudged.
+bool isKnownResponseIgnoring(std::uint8_t isResponseIgnored) { return isResponseIgnored <= 2; }
+
+// The outputs of a request refused before any search (a record value past 32
+// bits, an unknown isResponseIgnored): no usable combination, nothing printed.
 void writeRefused(const ChannelSelectors sel[2], const MimoOutputs& o)
 {
     Clocking c;
@@ -224,6 +229,21 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
     uint8_t* lowIfCodeB, uint8_t* rxWblpfCodeA, uint8_t* rxWblpfCodeB, uint8_t* txWblpfCodeA,
     uint8_t* txWblpfCodeB, int8_t* status)
 {
+    const ChannelSelectors sel[2] = {{lowIfModeA, rxWblpfSelectA, txWblpfSelectA},
+                                     {lowIfModeB, rxWblpfSelectB, txWblpfSelectB}};
+    const MimoOutputs o{{rxRowA, rxRowB},
+                        {txRowA, txRowB},
+                        {rxRippleA, txRippleA, rxRippleB, txRippleB},
+                        {lowIfCodeA, lowIfCodeB},
+                        {rxWblpfCodeA, rxWblpfCodeB},
+                        {txWblpfCodeA, txWblpfCodeB},
+                        {hb34A, hb34B},
+                        {hb56A, hb56B},
+                        status};
+    if (!isKnownResponseIgnoring(isResponseIgnored)) {
+        writeRefused(sel, o);
+        return;
+    }
     Clocking c;
     setUp(c, Settings{minSystemClock, maxSystemClock, rxReferenceFrequencyA, txReferenceFrequencyA,
                       targetRipple, sincMux, hb012, isRxSearchBifurcated, lowIfModeA, rxWblpfSelectA,
@@ -280,17 +300,6 @@ TALVIK_API void selvo_arb_clocks_rxtx_mimo(
         for (double& f : out.paths.chain[p]) f = 0.0;
         for (std::int8_t& k : out.paths.codes[p]) k = 0;
     }
-    const ChannelSelectors sel[2] = {{lowIfModeA, rxWblpfSelectA, txWblpfSelectA},
-                                     {lowIfModeB, rxWblpfSelectB, txWblpfSelectB}};
-    const MimoOutputs o{{rxRowA, rxRowB},
-                        {txRowA, txRowB},
-                        {rxRippleA, txRippleA, rxRippleB, txRippleB},
-                        {lowIfCodeA, lowIfCodeB},
-                        {rxWblpfCodeA, rxWblpfCodeB},
-                        {txWblpfCodeA, txWblpfCodeB},
-                        {hb34A, hb34B},
-                        {hb56A, hb56B},
-                        status};
     writeOutputs(c, out, isResponseIgnored, sel, o);
 }
 
@@ -305,6 +314,14 @@ TALVIK_API void selvo_arb_clocks_rxtx(
     uint8_t txRow[18], double* rxRipple, double* txRipple, uint8_t* lowIfCode, uint8_t* rxWblpfCode,
     uint8_t* txWblpfCode, int8_t* status)
 {
+    const ChannelSelectors sel[2] = {{lowIfMode, rxWblpfSelect, txWblpfSelect},
+                                     {lowIfMode, rxWblpfSelect, txWblpfSelect}};
+    const MimoOutputs o = singleOutputs(rxRow, txRow, rxRipple, txRipple, lowIfCode, rxWblpfCode, txWblpfCode, hb34,
+                                        hb56, status);
+    if (!isKnownResponseIgnoring(isResponseIgnored)) {
+        writeRefused(sel, o);
+        return;
+    }
     Clocking c;
     setUp(c, Settings{minSystemClock, maxSystemClock, rxReferenceFrequency, txReferenceFrequency,
                       targetRipple, sincMux, hb012, isRxSearchBifurcated, lowIfMode, rxWblpfSelect,
@@ -328,11 +345,7 @@ TALVIK_API void selvo_arb_clocks_rxtx(
 
     MimoSearchResult out;
     runSearch(c, in, out);
-    const ChannelSelectors sel[2] = {{lowIfMode, rxWblpfSelect, txWblpfSelect},
-                                     {lowIfMode, rxWblpfSelect, txWblpfSelect}};
-    writeOutputs(c, out, isResponseIgnored, sel,
-                 singleOutputs(rxRow, txRow, rxRipple, txRipple, lowIfCode, rxWblpfCode, txWblpfCode, hb34, hb56,
-                               status));
+    writeOutputs(c, out, isResponseIgnored, sel, o);
 }
 
 TALVIK_API int8_t selvo_determine_clocks_rxtx(

@@ -2,12 +2,13 @@
 // rows written within their size (guard words after them), null output
 // places skipped, null records give -5 with nothing written, a status 0 only
 // with an accepted chain (or, two-channel, a recorded chain for every path in
-// use), 64-bit record values of 2^32 or more refused, and the same outputs
-// for the same input twice. No chain carries more bandwidth than its rate:
-// such a request succeeds only from a lookup (two-channel, unscored walks
-// aside) or from the direct FM/FSK stock row or the sweep (single-direction);
-// and no lookup serves a path in use at rate 0. The modelled roads
-// (single-direction searches, the two-channel search behind
+// use), 64-bit record values of 2^32 or more and (two-path entries)
+// isResponseIgnored values above 2 refused with the refusal outputs, and the
+// same outputs for the same input twice. No chain carries more bandwidth than
+// its rate: such a request succeeds only from a lookup (two-channel, unscored
+// walks aside) or from the direct FM/FSK stock row or the sweep
+// (single-direction); and no lookup serves a path in use at rate 0. The
+// modelled roads (single-direction searches, the two-channel search behind
 // useModelingSearch) take up to a second per input.
 
 #include <cmath>
@@ -285,6 +286,32 @@ void checkSingleDirection(const Entry& e, const Input& in, int8_t st, const Chan
         fuzz::require(bandwidth <= rate, "a stock row carried more bandwidth than the rate from", e.name);
 }
 
+// A request refused before any search: -2, zero rows, ripples 1000000.0 and
+// the codes of zero rows in every output place handed over.
+void checkRefused(const Entry& e, const Input& in, int8_t st, const ChannelOut& oa, const ChannelOut& ob,
+                  const char* what)
+{
+    fuzz::require(st == -2, what, e.name);
+    const bool two = e.kind == Kind::TwoChannel;
+    // Output bits by channel: rows, ripples, hb34, hb56, receive and transmit wideband codes.
+    const int bits[2][8] = {{0, 1, 4, 5, 8, 9, 12, 14}, {2, 3, 6, 7, 10, 11, 13, 15}};
+    for (int ch = 0; ch < (two ? 2 : 1); ++ch) {
+        const ChannelOut& o = ch == 0 ? oa : ob;
+        auto handed = [&](int i) { return !e.takesRecords || given(in, bits[ch][i]); };
+        bool refused = true;
+        if (handed(0)) refused = refused && zero(o.rxRow.data(), 18);
+        if (handed(1)) refused = refused && zero(o.txRow.data(), 18);
+        if (handed(2)) refused = refused && *o.rxRipple.data() == 1000000.0;
+        if (handed(3)) refused = refused && *o.txRipple.data() == 1000000.0;
+        if (handed(4)) refused = refused && *o.hb34.data() == 1;
+        if (handed(5)) refused = refused && *o.hb56.data() == 1;
+        if (handed(6)) refused = refused && *o.rxWblpf.data() == 0;
+        if (handed(7)) refused = refused && *o.txWblpf.data() == 0;
+        if (!e.takesRecords) refused = refused && *o.lowIf.data() == 0;
+        fuzz::require(refused, "refused without the refusal outputs from", e.name);
+    }
+}
+
 void checkTwoPath(const Entry& e, const Input& in, int8_t st, const ChannelOut& oa, const ChannelOut& ob)
 {
     const bool two = e.kind == Kind::TwoChannel;
@@ -294,15 +321,17 @@ void checkTwoPath(const Entry& e, const Input& in, int8_t st, const ChannelOut& 
     const bool on[4] = {!two || a.rxEnabled != 0, !two || a.txEnabled != 0, two && b.rxEnabled != 0,
                         two && b.txEnabled != 0};
     const uint64_t rates[4] = {a.rxSamplingRate_Hz, a.txSamplingRate_Hz, b.rxSamplingRate_Hz, b.txSamplingRate_Hz};
-    if (e.takesRecords && st != -5) {
+    // Nothing enabled is -5 with nothing written, before any refusal.
+    const bool nothingEnabled = e.takesRecords && st == -5;
+    if (e.takesRecords && !nothingEnabled) {
         bool fits = fits32(in.k.minSystemClock) && fits32(in.k.maxSystemClock);
         for (int p = 0; p < 4; ++p) fits = fits && (!on[p] || fits32(rates[p]));
-        if (!fits) {
-            fuzz::require(st == -2, "a 64-bit value of 2^32 or more searched by", e.name);
-            for (const auto* r : {&oa.rxRow, &oa.txRow, &ob.rxRow, &ob.txRow})
-                if (r->data() && !r->untouched()) fuzz::require(zero(r->data(), 18), "refused with a row from", e.name);
-        }
+        if (!fits) checkRefused(e, in, st, oa, ob, "a 64-bit value of 2^32 or more searched by");
     }
+    // isResponseIgnored names three walks (0, 1, 2); any other value is
+    // refused before any lookup.
+    if (in.k.isResponseIgnored > 2 && !nothingEnabled)
+        checkRefused(e, in, st, oa, ob, "an isResponseIgnored above 2 searched by");
     if (st != 0) return;
     // The table road answers with ripples of -1.0 on every path in use; the
     // model never reports a negative ripple.

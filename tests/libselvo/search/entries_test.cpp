@@ -456,6 +456,127 @@ TEST(DetermineClocks, LargestThirtyTwoBitBoundsAreSearched)
     EXPECT_EQ(row(rx), lead(4, 2, kRatio3));
 }
 
+namespace {
+
+// The four two-path entries: both record forms and both flat forms.
+enum class TwoPathEntry { Record, SingleChannelRecord, Flat, FlatMimo };
+
+// Every output of one two-path entry, prefilled with a marker; the one-channel
+// entries leave channel B's places as they are.
+Outputs twoPath(TwoPathEntry e, const ChannelClockConfig& a, const ChannelClockConfig& b, const selvo_design_criteria& k)
+{
+    if (e == TwoPathEntry::Record) return determine(a, b, k);
+    Outputs o;
+    uint8_t lowIf[2];
+    int8_t status = 99;
+    switch (e) {
+    case TwoPathEntry::SingleChannelRecord:
+        status = selvo_determine_clocks_rxtx_single_chan(&a, &k, o.rx[0], o.tx[0], &o.ripple[0], &o.ripple[1],
+                                                         &o.hb34[0], &o.hb56[0], &o.rxW[0], &o.txW[0]);
+        break;
+    case TwoPathEntry::Flat:
+        selvo_arb_clocks_rxtx(uint32_t(k.minSystemClock), uint32_t(k.maxSystemClock), a.rxFixedFrequency_Hz,
+                              a.txFixedFrequency_Hz, a.rxBandwidth_Hz, a.txBandwidth_Hz, k.targetRipple,
+                              uint32_t(a.rxSamplingRate_Hz), uint32_t(a.txSamplingRate_Hz), a.rxSincMux, a.rxHb012,
+                              k.isRxSearchBifurcated, a.rxLifVlif, a.rxHb22Wblpf, a.txHb22Wblpf, a.txInt3Sinc3,
+                              a.txSinc2, k.isTxSearchBifurcated, a.txIsDirectFmFsk, k.searchMode,
+                              k.isRscicSearchFirst, k.isResponseIgnored, k.useExtendedLookup, k.useModelingSearch,
+                              k.isDebug, o.rx[0], &o.hb34[0], &o.hb56[0], o.tx[0], &o.ripple[0], &o.ripple[1],
+                              &lowIf[0], &o.rxW[0], &o.txW[0], &status);
+        break;
+    default:
+        selvo_arb_clocks_rxtx_mimo(
+            uint32_t(k.minSystemClock), uint32_t(k.maxSystemClock), a.rxFixedFrequency_Hz, a.txFixedFrequency_Hz,
+            b.rxFixedFrequency_Hz, b.txFixedFrequency_Hz, k.targetRipple, a.rxBandwidth_Hz, a.txBandwidth_Hz,
+            b.rxBandwidth_Hz, b.txBandwidth_Hz, uint32_t(a.rxSamplingRate_Hz), uint32_t(a.txSamplingRate_Hz),
+            uint32_t(b.rxSamplingRate_Hz), uint32_t(b.txSamplingRate_Hz), a.rxSincMux, a.rxHb012,
+            k.isRxSearchBifurcated, a.rxLifVlif, a.rxHb22Wblpf, b.rxLifVlif, b.rxHb22Wblpf, a.txHb22Wblpf,
+            b.txHb22Wblpf, a.txInt3Sinc3, a.txSinc2, k.isTxSearchBifurcated, a.txIsDirectFmFsk, b.txIsDirectFmFsk,
+            a.rxEnabled, b.rxEnabled, a.txEnabled, b.txEnabled, k.searchMode, k.isRscicSearchFirst,
+            k.isResponseIgnored, k.useExtendedLookup, k.useModelingSearch, k.isDebug, o.rx[0], &o.hb34[0],
+            &o.hb56[0], o.rx[1], &o.hb34[1], &o.hb56[1], o.tx[0], o.tx[1], &o.ripple[0], &o.ripple[1],
+            &o.ripple[2], &o.ripple[3], &lowIf[0], &lowIf[1], &o.rxW[0], &o.rxW[1], &o.txW[0], &o.txW[1],
+            &status);
+        break;
+    }
+    o.status = status;
+    return o;
+}
+
+}  // namespace
+
+TEST(TwoPathEntries, UnknownResponseIgnoringIsRefused)
+{
+    // isResponseIgnored names three walks: 0 scores, 1 stops at the first
+    // usable clock, 2 visits every clock unscored. Any other value once
+    // scored, then reported success unjudged with zero rows.
+    ChannelClockConfig unknownKey = channel(true, true, 5000000, 3000000, 5000000, 3000000);
+    unknownKey.rxLifVlif = 3;
+    const struct {
+        const char* name;
+        ChannelClockConfig a;
+        uint8_t mode;
+        double target;
+        bool extended, modelling;
+    } requests[] = {
+        {"a stock profile", channel(true, true, 30720000, 18000000, 30720000, 18000000), 0, 0.2, false, false},
+        {"modelled, target mode", channel(true, true, 7680000, 7000000, 7680000, 7000000), 1, 1e-9, false, true},
+        {"modelled, bandwidth 0", channel(true, true, 833333, 0, 833333, 0), 2, 0.2, false, true},
+        // The predefined lookup prints its message always; a refusal comes before it.
+        {"an unknown predefined key", unknownKey, 0, 0.2, true, false},
+    };
+    const struct {
+        const char* name;
+        TwoPathEntry entry;
+        int channels;
+    } entries[] = {
+        {"selvo_determine_clocks_rxtx", TwoPathEntry::Record, 2},
+        {"selvo_determine_clocks_rxtx_single_chan", TwoPathEntry::SingleChannelRecord, 1},
+        {"selvo_arb_clocks_rxtx", TwoPathEntry::Flat, 1},
+        {"selvo_arb_clocks_rxtx_mimo", TwoPathEntry::FlatMimo, 2},
+    };
+    for (const auto& q : requests) {
+        selvo_design_criteria k = coreCriteria(q.mode, 0, q.modelling);
+        k.useExtendedLookup = q.extended;
+        k.targetRipple = q.target;
+        k.isDebug = true;
+        for (const auto& e : entries) {
+            for (uint8_t ignored : {3, 4, 127, 255}) {
+                SCOPED_TRACE(std::string(q.name) + ", " + e.name + ", isResponseIgnored " + std::to_string(ignored));
+                k.isResponseIgnored = ignored;
+                testing::internal::CaptureStdout();
+                const Outputs o = twoPath(e.entry, q.a, kOff, k);
+                EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+                EXPECT_EQ(o.status, -2);
+                for (int ch = 0; ch < e.channels; ++ch) {
+                    EXPECT_EQ(row(o.rx[ch]), Bytes(18, 0));
+                    EXPECT_EQ(row(o.tx[ch]), Bytes(18, 0));
+                    EXPECT_EQ(o.ripple[2 * ch], 1000000.0);
+                    EXPECT_EQ(o.ripple[2 * ch + 1], 1000000.0);
+                    EXPECT_EQ(o.hb34[ch], 1);
+                    EXPECT_EQ(o.hb56[ch], 1);
+                    EXPECT_EQ(o.rxW[ch], 0);
+                    EXPECT_EQ(o.txW[ch], 0);
+                }
+            }
+        }
+    }
+    // The three walks keep their answers: the stock profile serves them all,
+    // with rows only when responses are scored.
+    selvo_design_criteria k = coreCriteria(0);
+    k.useExtendedLookup = false;
+    for (const auto& e : entries) {
+        for (uint8_t ignored : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(e.name) + ", isResponseIgnored " + std::to_string(ignored));
+            k.isResponseIgnored = ignored;
+            const Outputs o = twoPath(e.entry, requests[0].a, kOff, k);
+            EXPECT_EQ(o.status, 0);
+            EXPECT_EQ(o.ripple[0], -1.0);
+            EXPECT_EQ(row(o.rx[0]) == Bytes(18, 0), ignored != 0);
+        }
+    }
+}
+
 TEST(DetermineClocks, DisabledPathRateIsNotExamined)
 {
     // Transmit off: its rate, however large, changes no byte.
@@ -524,6 +645,20 @@ TEST(DetermineClocks, BandwidthAboveTheRateIsNotModelled)
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(row(o.tx[0]), lead(1, 2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 2}));
     EXPECT_EQ(o.ripple[1], -1.0);
+
+    // A case the modelled road does not handle is reported as such first: a
+    // second channel in use gives -6 and its text, not the bandwidth refusal.
+    const ChannelClockConfig over = channel(true, true, 960000, 1200000, 960000, 1200000);
+    for (uint8_t extended : {0, 1}) {
+        SCOPED_TRACE("extended lookup " + std::to_string(extended));
+        k.useExtendedLookup = extended != 0;
+        testing::internal::CaptureStdout();
+        const Outputs two = determine(over, channel(true, false, 960000, 1200000, 0, 0), k);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Arbitrary response verification is not supported for MIMO Mode\n");
+        EXPECT_EQ(two.status, -6);
+        expectNothingChosen(two);
+    }
 }
 
 TEST(DetermineClocks, RateZeroIsCarriedByNoStockRow)

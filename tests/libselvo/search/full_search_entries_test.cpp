@@ -268,6 +268,12 @@ TEST(ModelledTwoChannelSearch, OneDirectionAlone)
                  (t ? c.rxSamplingRate_Hz : c.txSamplingRate_Hz) = 0;
                  (t ? c.rxBandwidth_Hz : c.txBandwidth_Hz) = 0;
              }},
+            // Its bandwidth takes no part in the refusal of one above the rate.
+            {"rate 0, bandwidth above it",
+             [](ChannelClockConfig& c, bool t) {
+                 (t ? c.rxSamplingRate_Hz : c.txSamplingRate_Hz) = 0;
+                 (t ? c.rxBandwidth_Hz : c.txBandwidth_Hz) = 20000000;
+             }},
             {"another rate",
              [](ChannelClockConfig& c, bool t) {
                  (t ? c.rxSamplingRate_Hz : c.txSamplingRate_Hz) = t ? 7680000 : 61440000;

@@ -446,6 +446,8 @@ TEST(FullSearch, DisabledDirectionTakesNoPart)
     };
     const Variant variants[] = {
         {"rate 0", [](Clocking&, MimoSearchInput&, int) {}},
+        // Its bandwidth takes no part in the refusal of one above the rate.
+        {"rate 0 and a bandwidth above it", [](Clocking&, MimoSearchInput& in, int o) { in.bandwidth[o] = 20e6; }},
         {"the same rate", [](Clocking&, MimoSearchInput& in, int o) { in.rate[o] = 1e6; }},
         {"a wideband rate and bandwidth",
          [](Clocking&, MimoSearchInput& in, int o) {
@@ -574,6 +576,18 @@ TEST(FullSearch, SentinelRipplesAreNeverRecorded)
     }
 }
 
+namespace {
+
+// A refusal costs nothing: no band chosen, no permutation set built.
+void expectRefusedBeforeTheSets(const Clocking& c, const std::string& what)
+{
+    EXPECT_EQ(c.bandText[0], '\0') << what;
+    EXPECT_FALSE(c.rx.sets) << what;
+    EXPECT_FALSE(c.tx.sets) << what;
+}
+
+}  // namespace
+
 TEST(FullSearch, BandwidthAboveTheRateIsScoredNowhere)
 {
     // No chain carries more bandwidth than its rate: such a direction is
@@ -594,8 +608,8 @@ TEST(FullSearch, BandwidthAboveTheRateIsScoredNowhere)
     for (const auto& q : requests) {
         for (std::uint8_t ignored : {0, 1, 2, 3}) {
             for (std::uint8_t mode : {0, 1, 2}) {
-                auto run = [&](double bandwidth, StubScorer& s) {
-                    Clocking c = twoChannelObject(mode);
+                auto run = [&](double bandwidth, StubScorer& s, Clocking& c) {
+                    c = twoChannelObject(mode);
                     if (q.disabled >= 0) disable(c, q.disabled);
                     MimoSearchInput in = input(rate, rate, 5e6, ignored);
                     in.isDirectFmFsk[0] = q.fm;
@@ -604,7 +618,8 @@ TEST(FullSearch, BandwidthAboveTheRateIsScoredNowhere)
                     return fullSearch(c, s, in);
                 };
                 StubScorer atRate;
-                const MimoSearchResult served = run(rate, atRate);
+                Clocking servedBy;
+                const MimoSearchResult served = run(rate, atRate, servedBy);
                 const std::string base = std::string(q.name) + ", ignored " + std::to_string(ignored) + ", mode " +
                                          std::to_string(mode);
                 EXPECT_EQ(served.status, 0.0) << base;
@@ -612,7 +627,8 @@ TEST(FullSearch, BandwidthAboveTheRateIsScoredNowhere)
                 for (double bandwidth : {rate + 1, 2 * rate, 4294967295.0}) {
                     const std::string what = base + ", bandwidth " + std::to_string(bandwidth);
                     StubScorer s;
-                    const MimoSearchResult out = run(bandwidth, s);
+                    Clocking c;
+                    const MimoSearchResult out = run(bandwidth, s, c);
                     EXPECT_TRUE(s.scored.empty()) << what;
                     EXPECT_TRUE(s.begun.empty()) << what;
                     if (ignored == 1 || ignored == 2) {
@@ -622,6 +638,7 @@ TEST(FullSearch, BandwidthAboveTheRateIsScoredNowhere)
                     }
                     EXPECT_EQ(out.status, -2.0) << what;
                     EXPECT_FALSE(out.modelled) << what;
+                    expectRefusedBeforeTheSets(c, what);
                     for (int p : {kRx1, kTx1}) {
                         EXPECT_EQ(ratioOfChain(out.paths.chain[p]), 0.0) << what;
                         EXPECT_EQ(out.ripple[p], 1000000.0) << what;
@@ -629,5 +646,49 @@ TEST(FullSearch, BandwidthAboveTheRateIsScoredNowhere)
                 }
             }
         }
+    }
+}
+
+TEST(FullSearch, BandwidthRefusalEdges)
+{
+    // The widest sets there are (unbifurcated, receive lowIfMode 2) at 100 kHz
+    // in 0-200 MHz: a refusal after their enumeration would cost 0.2 s and
+    // 106 MiB for nothing.
+    for (std::uint8_t mode : {0, 1, 2}) {
+        const std::string what = "100 kHz, widest, mode " + std::to_string(mode);
+        Clocking c = twoChannelObject(mode, 0.0, 200e6);
+        c.rx.isSearchBifurcated = false;
+        c.tx.isSearchBifurcated = false;
+        MimoSearchInput in = input(100000, 100000, 4294967295.0);
+        in.lowIfMode[0] = in.lowIfMode[1] = 2.0;
+        StubScorer s;
+        const MimoSearchResult out = fullSearch(c, s, in);
+        EXPECT_EQ(out.status, -2.0) << what;
+        EXPECT_TRUE(s.begun.empty()) << what;
+        expectRefusedBeforeTheSets(c, what);
+    }
+    // The -6 refusals come first, with their texts: a case the search does
+    // not handle is reported as such, whatever it asks for.
+    const struct {
+        const char* name;
+        bool secondChannel;
+        double lowIfMode2;
+        const char* text;
+    } unsupported[] = {
+        {"a second channel", true, 0.0, "Arbitrary response verification is not supported for MIMO Mode\n"},
+        {"lowIfMode differences", false, 2.0,
+         "Arbitrary response verification is not supported for MIMO Mode with VLIF differences\n"},
+    };
+    for (const auto& u : unsupported) {
+        Clocking c = twoChannelObject(2, 0.0, 200e6);
+        c.isSecondChannelUsed = u.secondChannel;
+        MimoSearchInput in = input(960000, 960000, 1200000);
+        in.lowIfMode[1] = u.lowIfMode2;
+        StubScorer s;
+        testing::internal::CaptureStdout();
+        const MimoSearchResult out = fullSearch(c, s, in);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), u.text) << u.name;
+        EXPECT_EQ(out.status, -6.0) << u.name;
+        EXPECT_TRUE(s.begun.empty()) << u.name;
     }
 }
