@@ -163,18 +163,23 @@ TEST(FullSearch, UnsupportedCasesPrintAlways)
         {"receive WBLPF differs", false, 0, 0,
          "Arbitrary response verification is not supported for MIMO Mode with VLIF differences\n"},
     };
+    // A bandwidth above the rate too: a case the search does not handle is
+    // reported as such before the bandwidth refusal.
     for (const auto& k : cases) {
-        Clocking c = twoChannelObject(2);
-        c.isSecondChannelUsed = k.second;
-        MimoSearchInput in = input(30720000, 30720000, 25e6);
-        in.lowIfMode[1] = k.lowIf2;
-        in.rxWblpfSelect[1] = k.rxWblpf2;
-        StubScorer s;
-        testing::internal::CaptureStdout();
-        const MimoSearchResult out = fullSearch(c, s, in);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), k.text) << k.name;
-        EXPECT_EQ(out.status, -6.0) << k.name;
-        EXPECT_TRUE(s.scored.empty()) << k.name;
+        for (double bandwidth : {25e6, 40e6}) {
+            const std::string what = std::string(k.name) + ", bandwidth " + std::to_string(bandwidth);
+            Clocking c = twoChannelObject(2);
+            c.isSecondChannelUsed = k.second;
+            MimoSearchInput in = input(30720000, 30720000, bandwidth);
+            in.lowIfMode[1] = k.lowIf2;
+            in.rxWblpfSelect[1] = k.rxWblpf2;
+            StubScorer s;
+            testing::internal::CaptureStdout();
+            const MimoSearchResult out = fullSearch(c, s, in);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), k.text) << what;
+            EXPECT_EQ(out.status, -6.0) << what;
+            EXPECT_TRUE(s.scored.empty()) << what;
+        }
     }
 }
 
@@ -649,7 +654,7 @@ TEST(FullSearch, BandwidthAboveTheRateIsScoredNowhere)
     }
 }
 
-TEST(FullSearch, BandwidthRefusalEdges)
+TEST(FullSearch, BandwidthRefusalComesBeforeTheWidestSets)
 {
     // The widest sets there are (unbifurcated, receive lowIfMode 2) at 100 kHz
     // in 0-200 MHz: a refusal after their enumeration would cost 0.2 s and
@@ -666,29 +671,5 @@ TEST(FullSearch, BandwidthRefusalEdges)
         EXPECT_EQ(out.status, -2.0) << what;
         EXPECT_TRUE(s.begun.empty()) << what;
         expectRefusedBeforeTheSets(c, what);
-    }
-    // The -6 refusals come first, with their texts: a case the search does
-    // not handle is reported as such, whatever it asks for.
-    const struct {
-        const char* name;
-        bool secondChannel;
-        double lowIfMode2;
-        const char* text;
-    } unsupported[] = {
-        {"a second channel", true, 0.0, "Arbitrary response verification is not supported for MIMO Mode\n"},
-        {"lowIfMode differences", false, 2.0,
-         "Arbitrary response verification is not supported for MIMO Mode with VLIF differences\n"},
-    };
-    for (const auto& u : unsupported) {
-        Clocking c = twoChannelObject(2, 0.0, 200e6);
-        c.isSecondChannelUsed = u.secondChannel;
-        MimoSearchInput in = input(960000, 960000, 1200000);
-        in.lowIfMode[1] = u.lowIfMode2;
-        StubScorer s;
-        testing::internal::CaptureStdout();
-        const MimoSearchResult out = fullSearch(c, s, in);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), u.text) << u.name;
-        EXPECT_EQ(out.status, -6.0) << u.name;
-        EXPECT_TRUE(s.begun.empty()) << u.name;
     }
 }
